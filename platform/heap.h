@@ -1,0 +1,37 @@
+// The run time's heap: one fixed arena with a first-fit allocator. The reader takes its large
+// buffers from here at fixed sizes, so the largest free block, heap top and heap end are real
+// figures that the start-up memory check and the swapping executor read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class Heap {
+ public:
+  explicit Heap(std::size_t size_bytes);
+
+  // nullptr when no free block is large enough (the run time turns that into error 203).
+  std::byte* TryAllocate(std::size_t size_bytes);
+  // Gives back a block taken by TryAllocate, with the same size.
+  void Release(std::byte* block, std::size_t size_bytes);
+
+  std::size_t LargestFreeBlock() const;
+  std::size_t TotalFree() const;
+  std::size_t size_bytes() const { return arena_.size(); }
+  // Offsets in the arena: one past the highest byte in use, and the arena's end.
+  std::size_t HeapTop() const;
+  std::size_t HeapEnd() const { return arena_.size(); }
+
+ private:
+  struct FreeBlock {
+    std::size_t offset = 0;
+    std::size_t size_bytes = 0;
+  };
+  std::vector<std::byte> arena_;
+  std::vector<FreeBlock> free_;  // sorted by offset, adjacent blocks merged
+};
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+// The machine the reader runs on: one interface per service, gathered in one object that is
+// passed to every module. platform/host implements it on POSIX and a terminal, platform/sim in
+// memory for tests. Services report DOS error codes; the run time turns failures into run-time errors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/text_memory.h"
+
+namespace platform {
+
+// DOS error codes as the file layer reports them (0 = success).
+namespace dos {
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kInvalidDrive = 15;
+constexpr int kNoMoreFiles = 18;
+constexpr int kDiskFull = 101;  // reported as a write failure by the run time
+constexpr int kDriveNotReady = 152;
+}  // namespace dos
+
+template <class T>
+struct Result {
+  T value{};
+  int error = dos::kOk;
+  bool ok() const { return error == dos::kOk; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard, mouse and clock
+
+enum class MouseDirection : std::uint8_t { Up, Down, Left, Right };
+enum class MouseButton : std::uint8_t { Left, Right, Middle };
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { Key, MouseMove, MouseButtonDown, MouseButtonUp, Break };
+  Kind kind = Kind::Key;
+  // Key: the DOS keyboard pair; character 0 means an extended key identified by scan.
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  MouseDirection direction = MouseDirection::Up;  // MouseMove (the wheel moves up or down)
+  MouseButton button = MouseButton::Left;         // MouseButtonDown / MouseButtonUp
+  bool operator==(const InputEvent&) const = default;
+
+  static InputEvent Key(std::uint8_t character, std::uint8_t scan = 0) {
+    InputEvent e;
+    e.character = character;
+    e.scan = scan;
+    return e;
+  }
+  static InputEvent Extended(std::uint8_t scan) { return Key(0, scan); }
+  static InputEvent Move(MouseDirection d) {
+    InputEvent e;
+    e.kind = Kind::MouseMove;
+    e.direction = d;
+    return e;
+  }
+  static InputEvent Press(MouseButton b) {
+    InputEvent e;
+    e.kind = Kind::MouseButtonDown;
+    e.button = b;
+    return e;
+  }
+  static InputEvent Release(MouseButton b) {
+    InputEvent e;
+    e.kind = Kind::MouseButtonUp;
+    e.button = b;
+    return e;
+  }
+};
+
+struct MouseState {
+  bool left = false;
+  bool middle = false;
+  bool right = false;
+  int column = 1;  // text cell of the pointer, 1-based
+  int row = 1;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Text memory and video mode.
+  virtual TextMemory& Text() = 0;
+  virtual void Present() = 0;  // show the text memory now (host: only changed cells)
+  virtual bool ColourDisplay() const = 0;
+  virtual void RestoreStartMode() = 0;  // text mode and cursor shape found at start
+
+  // Input. Present() is called by the console itself before any wait.
+  virtual bool MousePresent() const = 0;
+  virtual bool InputWaiting() = 0;  // an event is ready, without waiting
+  // Waits up to timeout_ms (negative: without limit) for an event and takes it.
+  virtual std::optional<InputEvent> ReadInput(int timeout_ms) = 0;
+  virtual MouseState ReadMouse() = 0;
+  virtual void SetMousePosition(int column, int row) = 0;
+  virtual void FlushInput() = 0;
+  // True once after Ctrl-Break (Ctrl-C) was pressed; the run time acts on it.
+  virtual bool TakeBreak() = 0;
+
+  // Clock: the BIOS tick count, about 18.2 ticks a second.
+  virtual std::uint32_t TickCount() = 0;
+  virtual void Delay(int ms) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Files, drives and directories
+
+using FileHandle = int;
+
+enum class OpenMode : std::uint8_t { Read, Write, ReadWrite };
+
+namespace attr {
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kSystem = 0x04;
+constexpr std::uint8_t kVolume = 0x08;
+constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kArchive = 0x20;
+constexpr std::uint8_t kAny = 0x3f;
+}  // namespace attr
+
+struct DirEntry {
+  std::string name;
+  std::uint8_t attributes = 0;
+  std::uint32_t size_bytes = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual Result<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
+  // Creates a new file or truncates an existing one, opened for reading and writing.
+  virtual Result<FileHandle> Create(const std::string& path) = 0;
+  virtual Result<std::size_t> Read(FileHandle file, void* buffer, std::size_t count) = 0;
+  virtual Result<std::size_t> Write(FileHandle file, const void* data, std::size_t count) = 0;
+  virtual int Seek(FileHandle file, std::uint32_t position) = 0;
+  virtual Result<std::uint32_t> Size(FileHandle file) = 0;
+  virtual int Close(FileHandle file) = 0;
+  virtual int Erase(const std::string& path) = 0;
+  // Replaces `to` when it exists (the bookmark file is written beside and renamed over).
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual Result<std::uint8_t> GetAttributes(const std::string& path) = 0;
+  virtual int SetAttributes(const std::string& path, std::uint8_t attributes) = 0;
+  // First entry matching the pattern (wild cards * and ?) with any of the given attributes.
+  virtual Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) = 0;
+  virtual Result<std::string> CurrentDirectory() = 0;
+  virtual int ChangeDirectory(const std::string& path) = 0;
+  virtual Result<std::uint64_t> FreeSpace() = 0;
+  // The file name without directory and extension. The sim keeps the DOS rule (at most 8
+  // characters); the host keeps the whole name so two long names never collide.
+  virtual std::string NamePart(const std::string& path) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::string> Get(const std::string& name) = 0;
+};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual Console& console() = 0;
+  virtual FileSystem& files() = 0;
+  virtual Environment& environment() = 0;
+};
+
+}  // namespace platform
