@@ -40,7 +40,9 @@ enum class MouseDirection : std::uint8_t { Up, Down, Left, Right };
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, MouseMove, MouseButtonDown, MouseButtonUp, Break };
+  // Terminate: the terminal was closed (SIGHUP) or the program was told to end (SIGTERM); the
+  // reader keeps its place as if the reader had left, then ends in good order.
+  enum class Kind : std::uint8_t { Key, MouseMove, MouseButtonDown, MouseButtonUp, Terminate };
   Kind kind = Kind::Key;
   // Key: the DOS keyboard pair; character 0 means an extended key identified by scan.
   std::uint8_t character = 0;
