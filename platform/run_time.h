@@ -20,6 +20,7 @@ namespace platform {
 struct ProgramEnd {
   int exitCode = 0;
   bool errorAddress = false;
+  bool reported = false;  // the reader was already told why (HaltReported)
 };
 
 // Run-time error codes of the file layer and the run time itself.
@@ -41,6 +42,10 @@ class RunTime {
   // --- Program end and the exit chain -------------------------------------------------------
   [[noreturn]] void Halt(int exit_code);
   [[noreturn]] void RunError(int code);
+  // Ends with a failure code after the program has told the reader why (a refused book): the
+  // error report stays silent.
+  [[noreturn]] void HaltReported(int exit_code);
+  bool endReported() const { return end_reported_; }
   using ExitProcedure = std::function<void()>;
   // Installs a procedure at the head of the chain; it runs at every end, newest first.
   void AddExitProcedure(ExitProcedure procedure);
@@ -90,6 +95,7 @@ class RunTime {
   std::vector<ExitProcedure> exit_chain_;  // back() is the head
   int exit_code_ = 0;
   bool error_address_ = false;
+  bool end_reported_ = false;
   std::uint8_t start_text_attribute_ = 0x07;
   std::uint8_t text_attribute_ = 0x07;
 };
