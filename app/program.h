@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/run_time.h"
 #include "screen/toolkit.h"
+#include "viewer/dictionary.h"
 #include "viewer/viewer_globals.h"
 
 namespace app {
@@ -45,6 +46,7 @@ struct Program {
   menu::PickerState picker;
   viewer::ViewerGlobals viewer;
   viewer::BookmarkState bookmarks;
+  viewer::DictionaryState dictionary;
 
   const std::string& BookPath() const { return arguments.at(0); }
   std::string Argument1() const { return arguments.size() > 1 ? arguments[1] : std::string(); }

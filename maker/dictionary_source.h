@@ -1,0 +1,27 @@
+// The author's dictionary source and its compiled form, the DictionaryBlock.
+//
+// Source format (UTF-8 text):
+//   window 15 on 1        optional, before the first entry: the definition window's colours
+//   @ Word                starts an entry; the word is the rest of the line, trimmed
+//   definition line       every following line up to the next "@" line belongs to the entry
+//   @@ text               a definition line that itself begins with "@" (one "@" is dropped)
+// Blank lines before the first entry and empty lines at the end of an entry are ignored.
+// A definition line whose second character is "#" is a command line: " #COMMAND args".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace maker {
+
+// The DictionaryBlock for `source_utf8`; throws MakerError naming file_name, line and column.
+std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
+                                            const std::string& file_name);
+// The source text of a DictionaryBlock (as found at dictionaryOffset, up to the end of the
+// book data); compiling it again gives the same words and definitions. Throws MakerError when
+// the block is damaged.
+std::string DecompileDictionary(std::span<const std::uint8_t> block);
+
+}  // namespace maker

@@ -1,0 +1,99 @@
+// Reading the DictionaryBlock: its records, the index area and the word look-up.
+#include "viewer/dictionary.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/program.h"
+#include "screen/toolkit.h"
+
+namespace viewer {
+namespace {
+
+std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Read32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void Store16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Store32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+DictionaryHeader ParseDictionaryHeader(std::span<const std::uint8_t, kDictionaryHeaderBytes> bytes) {
+  DictionaryHeader h;
+  h.wordCount = static_cast<std::int16_t>(Read16(&bytes[4]));
+  std::copy_n(&bytes[6], h.definitionCodeTable.size(), h.definitionCodeTable.begin());
+  h.indexOffset = Read32(&bytes[21]);
+  h.windowFg = bytes[25];
+  h.windowBg = bytes[26];
+  return h;
+}
+
+DictionaryEntry ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEntryBytes> bytes) {
+  DictionaryEntry e;
+  const std::size_t length = std::min<std::size_t>(bytes[0], kMaxDictionaryWord);
+  e.word.assign(reinterpret_cast<const char*>(&bytes[1]), length);
+  e.definitionOffset = Read32(&bytes[31]);
+  e.definitionLength = Read16(&bytes[35]);
+  e.lineCount = bytes[37];
+  e.lineWidth = bytes[38];
+  return e;
+}
+
+std::array<std::uint8_t, kDictionaryHeaderBytes> StoreDictionaryHeader(const DictionaryHeader& h) {
+  std::array<std::uint8_t, kDictionaryHeaderBytes> bytes{};
+  Store16(&bytes[4], static_cast<std::uint16_t>(h.wordCount));
+  std::copy(h.definitionCodeTable.begin(), h.definitionCodeTable.end(), &bytes[6]);
+  Store32(&bytes[21], h.indexOffset);
+  bytes[25] = h.windowFg;
+  bytes[26] = h.windowBg;
+  return bytes;
+}
+
+std::array<std::uint8_t, kDictionaryEntryBytes> StoreDictionaryEntry(const DictionaryEntry& e) {
+  std::array<std::uint8_t, kDictionaryEntryBytes> bytes{};
+  const std::size_t length = std::min(e.word.size(), kMaxDictionaryWord);
+  bytes[0] = static_cast<std::uint8_t>(length);
+  std::memcpy(&bytes[1], e.word.data(), length);
+  Store32(&bytes[31], e.definitionOffset);
+  Store16(&bytes[35], e.definitionLength);
+  bytes[37] = e.lineCount;
+  bytes[38] = e.lineWidth;
+  return bytes;
+}
+
+void LoadDictionaryIndex(app::Program& program) {
+  (void)program;  // filled in once the book state lands
+}
+
+void ReleaseDictionaryIndex(app::Program& program) {
+  DictionaryState& d = program.dictionary;
+  if (d.indexArea != nullptr) program.run_time.Release(d.indexArea, kIndexAreaBytes);
+  d.indexArea = nullptr;
+  d.entriesLoaded = 0;
+}
+
+DictionaryEntry IndexEntry(const app::Program& program, int number) {
+  const auto* slot = reinterpret_cast<const std::uint8_t*>(program.dictionary.indexArea) +
+                     static_cast<std::size_t>(number - 1) * kDictionaryEntryBytes;
+  return ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEntryBytes>(slot,
+                                                                                 kDictionaryEntryBytes));
+}
+
+int FindDictionaryWord(app::Program& program, const std::string& word) {
+  const std::string wanted = screen::UpperCase(word);
+  int result = 0;
+  // Never stops early: with several matches the last one counts.
+  for (int i = 1; i <= program.dictionary.entriesLoaded; ++i) {
+    if (screen::UpperCase(IndexEntry(program, i).word) == wanted) result = i;
+  }
+  return result;
+}
+
+}  // namespace viewer

@@ -1,0 +1,45 @@
+// The hypertext look-up of the page viewer: the hyperwords on the screen, the list to choose
+// among them, and a definition shown in a centred window or run as command lines.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "viewer/viewer_state.h"
+
+namespace app {
+struct Program;
+}
+
+namespace viewer {
+
+// H in the page viewer, with the screen saved in slot 9 around it. Leaves the index area
+// allocated: the viewer gives it back with ReleaseDictionaryIndex (viewer/dictionary.h).
+void RunHypertext(app::Program& program, ViewerState& state);
+
+// Reads, expands and presents entry `entry` of the loaded index.
+void ShowDefinition(app::Program& program, int entry);
+
+struct WindowBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const WindowBox&) const = default;
+};
+
+// Rows a definition window shows: up to the last line that is not a single space.
+int ShownDefinitionRows(std::span<const std::string> lines);
+// The framed window for `rows` text rows of `width` characters, kept on the screen.
+WindowBox DefinitionWindowBox(int rows, int width);
+
+// Shows `lines` (the first line_count of them) in the definition window until a key.
+void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines,
+                          int line_count, int line_width, std::uint8_t fg, std::uint8_t bg);
+
+// The command a definition's command line runs: `text` is the line from its second character
+// on (it begins with "#"); the first comma becomes a space. Sets `reset_colours` when it did.
+std::string DefinitionCommand(const std::string& text, bool& reset_colours);
+void RunDefinitionCommand(app::Program& program, const std::string& text);
+
+}  // namespace viewer
