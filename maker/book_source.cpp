@@ -1,0 +1,177 @@
+// Laying a book out behind its viewer: lead-in, header, chapter texts in order, the chapter
+// table, dictionary and font, then the self-check trailer. Every stored offset is absolute.
+#include "maker/book_source.h"
+
+#include <limits>
+
+#include "maker/little_endian.h"
+#include "maker/self_check_sum.h"
+#include "maker/text_encoder.h"
+
+namespace maker {
+
+namespace {
+
+std::string ChapterName(const ChapterSource& chapter, std::size_t number) {
+  if (!chapter.file.empty()) return chapter.file;
+  return "chapter " + std::to_string(number) + " (\"" + chapter.title + "\")";
+}
+
+void CheckHeaderText(const std::string& text, const std::string& what) {
+  if (text.size() > kMaxHeaderText) {
+    throw MakerError(what + " is " + std::to_string(text.size()) + " characters long; at most " +
+                     std::to_string(kMaxHeaderText) + " fit");
+  }
+}
+
+void CheckChapter(const ChapterSource& chapter, std::size_t number) {
+  const std::string name = ChapterName(chapter, number);
+  if (chapter.title.size() > kMaxChapterTitle) {
+    throw MakerError(name + ": the title is " + std::to_string(chapter.title.size()) +
+                     " characters long; at most " + std::to_string(kMaxChapterTitle) + " fit");
+  }
+  if (chapter.lines.size() > kMaxChapterLines) {
+    throw MakerError(name + ": " + std::to_string(chapter.lines.size()) +
+                     " lines; a chapter holds at most " + std::to_string(kMaxChapterLines));
+  }
+  for (std::size_t i = 0; i < chapter.lines.size(); ++i) {
+    const std::string& line = chapter.lines[i];
+    const std::string where = name + " line " + std::to_string(i + 1);
+    if (line.size() > kMaxLineLength) {
+      throw MakerError(where + ": the line is " + std::to_string(line.size()) +
+                       " characters long; at most " + std::to_string(kMaxLineLength) + " fit");
+    }
+    if (line.find(static_cast<char>(kLineEnd)) != std::string::npos) {
+      throw MakerError(where +
+                       ": character 234 (\xCE\xA9) ends a line in a book and cannot "
+                       "stand in the text");
+    }
+  }
+}
+
+void Check(const BookSource& source) {
+  if (source.chapters.empty()) throw MakerError("the book has no chapters");
+  if (source.chapters.size() > kMaxChapters) {
+    throw MakerError("the book has " + std::to_string(source.chapters.size()) +
+                     " chapters; at most " + std::to_string(kMaxChapters) + " fit");
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    CheckHeaderText(source.titleLines[i], "title line " + std::to_string(i + 1));
+  }
+  CheckHeaderText(source.startCommand, "the start command");
+  CheckHeaderText(source.exitCommand, "the exit command");
+  for (std::size_t i = 0; i < source.chapters.size(); ++i) CheckChapter(source.chapters[i], i + 1);
+  if (!source.font.empty() && source.font.size() != kFontBytes) {
+    throw MakerError("the font is " + std::to_string(source.font.size()) + " bytes; a font is " +
+                     std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
+  }
+}
+
+void PutHeader(std::vector<std::uint8_t>& out, const BookSource& s) {
+  for (const std::string& line : s.titleLines) PutCountedString(out, line, kMaxHeaderText);
+  for (std::uint8_t value :
+       {s.titleAlign,   s.titleBoxStyle, s.titleBoxPosition, s.titleBoxFg,   s.titleBoxBg,
+        s.shadowFg,     s.titleFg,       s.titleBg,          s.backdropFg,   s.screenBg,
+        s.backdropChar, s.promptFg,      s.promptBg,         s.helpFg,       s.helpBg,
+        s.menuLeft,     s.menuTop,       s.menuBoxStyle,     s.menuBoxFg,    s.menuBoxBg,
+        s.menuItemFg,   s.menuItemBg,    s.menuSelectFg,     s.menuSelectBg, s.menuLetterFg}) {
+    Put8(out, value);
+  }
+  PutCountedString(out, s.startCommand, kMaxHeaderText);
+  PutCountedString(out, s.exitCommand, kMaxHeaderText);
+}
+
+void PutEntry(std::vector<std::uint8_t>& out, const ChapterSource& c, const EncodedText& text,
+              std::uint32_t data_offset) {
+  PutCountedString(out, c.title, kMaxChapterTitle);
+  out.insert(out.end(), text.codeTable.begin(), text.codeTable.end());
+  Put32(out, data_offset);
+  Put16(out, static_cast<std::uint16_t>(text.bytes.size()));
+  for (std::uint8_t value :
+       {std::uint8_t{c.printEnabled}, std::uint8_t{c.bookmarkEnabled}, c.textFg, c.textBg,
+        c.emphasisFg, c.hyperFg, c.hyperBg, c.statusFg, c.statusBg}) {
+    Put8(out, value);
+  }
+}
+
+std::uint32_t Offset(std::size_t position) {
+  if (position > std::numeric_limits<std::uint32_t>::max()) {
+    throw MakerError("the book would be larger than 4 GiB, past what its offsets can reach");
+  }
+  return static_cast<std::uint32_t>(position);
+}
+
+}  // namespace
+
+ChapterSource& BookSource::AddChapter(std::string title, std::vector<std::string> lines) {
+  ChapterSource& chapter = chapters.emplace_back();
+  chapter.title = std::move(title);
+  chapter.lines = std::move(lines);
+  return chapter;
+}
+
+std::vector<std::uint8_t> BuildBook(const BookSource& source,
+                                    std::span<const std::uint8_t> viewer_bytes) {
+  Check(source);
+  std::vector<EncodedText> texts;
+  for (std::size_t i = 0; i < source.chapters.size(); ++i) {
+    texts.push_back(EncodeText(source.chapters[i].lines));
+    if (texts.back().bytes.size() > kMaxCompressedBytes) {
+      throw MakerError(ChapterName(source.chapters[i], i + 1) + ": the text takes " +
+                       std::to_string(texts.back().bytes.size()) +
+                       " bytes compressed; a chapter holds at most " +
+                       std::to_string(kMaxCompressedBytes));
+    }
+  }
+
+  const std::size_t data_offset = viewer_bytes.size();
+  const bool one_chapter = source.chapters.size() == 1;
+  const std::size_t fixed_bytes =
+      one_chapter ? kShortLeadInBytes + kEntryBytes : kLeadInBytes + kHeaderBytes;
+  std::vector<std::uint32_t> text_offsets;
+  std::size_t position = data_offset + fixed_bytes;
+  for (const EncodedText& text : texts) {
+    text_offsets.push_back(Offset(position));
+    position += text.bytes.size();
+  }
+  const std::uint32_t table_offset = Offset(position);
+  if (!one_chapter) position += texts.size() * kEntryBytes;
+  const std::uint32_t dictionary_offset = source.dictionary.empty() ? 0 : Offset(position);
+  position += source.dictionary.size();
+  const std::uint32_t font_offset = source.font.empty() ? 0 : Offset(position);
+  position += source.font.size();
+  Offset(position + kTrailerBytes);
+
+  std::vector<std::uint8_t> out(viewer_bytes.begin(), viewer_bytes.end());
+  Put8(out, static_cast<std::uint8_t>(source.chapters.size()));
+  Put32(out, dictionary_offset);
+  Put32(out, font_offset);
+  if (one_chapter) {
+    PutEntry(out, source.chapters[0], texts[0], text_offsets[0]);
+  } else {
+    Put32(out, table_offset);
+    PutHeader(out, source);
+  }
+  for (const EncodedText& text : texts) out.insert(out.end(), text.bytes.begin(), text.bytes.end());
+  if (!one_chapter) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      PutEntry(out, source.chapters[i], texts[i], text_offsets[i]);
+    }
+  }
+  out.insert(out.end(), source.dictionary.begin(), source.dictionary.end());
+  out.insert(out.end(), source.font.begin(), source.font.end());
+
+  // The reader reads 512 bytes from the start and 512 before the trailer; a book smaller than
+  // that gets zeros before the trailer, which no offset points at.
+  if (out.size() + kTrailerBytes < kSelfCheckMinFile) {
+    out.resize(kSelfCheckMinFile - kTrailerBytes, 0);
+  }
+  Put8(out, 0);  // not covered by the sum
+  Put32(out, 0);
+  const std::uint32_t sum = *SelfCheckSum(out);
+  out.resize(out.size() - 4);
+  Put32(out, sum);
+  return out;
+}
+
+}  // namespace maker

@@ -1,0 +1,14 @@
+// The book maker's one error: bad input (a source file, a manifest, a book) named with where it
+// was found, so mkbook can print it as it stands.
+#pragma once
+
+#include <stdexcept>
+
+namespace maker {
+
+class MakerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace maker
