@@ -1,0 +1,34 @@
+// Where the attached book data begins in a book file: the end of the executable image in front
+// of it, read from that executable's own header (ELF or MZ), so nothing inside the viewer is
+// ever patched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace app {
+struct Program;
+}
+
+namespace book {
+
+// The leading bytes of the file DataOffsetFromHeader looks at: for ELF up to the end of the
+// program and section header tables, for MZ its 6-byte size fields. first_bytes holds at least
+// the file's first 64 bytes (or the whole file when it is shorter).
+std::uint64_t HeaderBytesNeeded(std::span<const std::uint8_t> first_bytes);
+
+// The size of the executable image that starts the file: for ELF (32 or 64 bit, either byte
+// order) the furthest end of its header, its header tables, every segment and every section
+// that occupies file space; for MZ pages * 512 less the unused part of the last page. Nothing
+// when the bytes are neither, or describe an image that does not fit in file_size. head holds
+// the file's leading bytes (at least HeaderBytesNeeded of them; others may be zero).
+std::optional<std::uint32_t> DataOffsetFromHeader(std::span<const std::uint8_t> head,
+                                                  std::uint64_t file_size);
+
+// Reads the book file's (arguments[0]) header through the run time and sets
+// driver.BookDataOffset. A file that is no executable cannot carry a book: the reader is told
+// and the program ends with code 1.
+void FindBookDataOffset(app::Program& program);
+
+}  // namespace book

@@ -1,0 +1,39 @@
+// A chapter's (or a definition's) expanded lines: 82-byte slots, each a counted string of up to
+// 81 characters, in a zeroed buffer the caller provides, and the number of lines stored.
+// ExpandText fills one from a nibble-coded stream.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace book {
+
+// The characters of codes 0 to 14 of a nibble-coded stream.
+using CodeTable = std::array<std::uint8_t, 15>;
+
+struct ChapterText {
+  static constexpr std::size_t kSlotBytes = 82;
+  static constexpr std::size_t kLineCapacity = 81;
+  static constexpr int kChapterSlots = 790;
+  static constexpr int kDefinitionSlots = 19;
+  static constexpr std::size_t kChapterBufferBytes = kChapterSlots * kSlotBytes;  // 64,780
+
+  std::byte* slots = nullptr;  // slotCount * 82 bytes, zero-filled by the caller
+  int slotCount = 0;
+  std::uint16_t lineCount = 0;
+
+  ChapterText() = default;
+  ChapterText(std::byte* buffer, int slot_count) : slots(buffer), slotCount(slot_count) {}
+
+  // Line L (1-based) as stored; empty outside 1 to lineCount.
+  std::string_view Line(int line) const;
+};
+
+// Expands the stream into text (whose slots are zero-filled): codes 0-14 stand for the table's
+// characters, 15 starts a two-code literal, 234 ends a line. Lines beyond the slots are ignored.
+void ExpandText(ChapterText& text, std::span<const std::uint8_t> stream, const CodeTable& table);
+
+}  // namespace book

@@ -1,0 +1,21 @@
+// The self-check of the book file: a 32-bit sum of its first 512 bytes and of the 512 bytes
+// before its 5-byte trailer, compared with the sum stored in the last 4 bytes.
+#pragma once
+
+#include <string>
+
+namespace app {
+struct Program;
+}
+
+namespace integrity {
+
+// Returns when the sums agree (leaving a cleared screen with the cursor shown); otherwise shows
+// the damage warning and ends the program with exit code 0. A file too short or unreadable is a
+// run-time error.
+void VerifySelf(app::Program& program, const std::string& path);
+
+// The warning box naming the damaged file, shown for up to ten seconds; ends the program.
+[[noreturn]] void ShowDamageWarning(app::Program& program, const std::string& name);
+
+}  // namespace integrity
