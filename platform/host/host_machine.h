@@ -1,0 +1,20 @@
+// The real machine: the terminal through ncursesw (text memory, keys, mouse, clock), the POSIX
+// file system seen as drive C:, and the process environment.
+#pragma once
+
+#include <memory>
+
+#include "platform/machine.h"
+
+namespace platform::host {
+
+struct HostOptions {
+  bool mouse_enabled = true;  // xterm mouse reporting, when the terminal knows it
+};
+
+// The terminal is taken over at the first screen or input use and given back by
+// Console::RestoreStartMode, by the machine's destructor, at exit and on a crash.
+// Throws std::runtime_error when standard input or output is not a terminal.
+std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options = {});
+
+}  // namespace platform::host

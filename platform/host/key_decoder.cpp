@@ -1,0 +1,422 @@
+// Decoding of terminal input: the byte grammar of the key and mouse sequences that xterm, the
+// linux console and rxvt send, mapped onto DOS scan codes.
+#include "platform/host/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace platform::host {
+namespace {
+
+constexpr char kEsc = '\x1b';
+// A sequence longer than this is junk (or a paste gone wrong): it is dropped whole.
+constexpr std::size_t kMaxSequenceBytes = 32;
+
+// DOS scan codes of one navigation or function key, plain and with Shift, Ctrl and Alt
+// (0: that combination does not exist).
+struct ScanSet {
+  std::uint8_t plain = 0, shift = 0, ctrl = 0, alt = 0;
+};
+
+constexpr ScanSet kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
+    kPgUp{73, 73, 132, 153}, kPgDn{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
+    kDelete{83, 83, 147, 163};
+
+constexpr ScanSet FunctionKey(int n) {  // n = 1..12
+  if (n <= 10) {
+    const auto i = static_cast<std::uint8_t>(n - 1);
+    return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
+            static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+  }
+  const auto i = static_cast<std::uint8_t>(n - 11);
+  return {static_cast<std::uint8_t>(133 + i), static_cast<std::uint8_t>(135 + i),
+          static_cast<std::uint8_t>(137 + i), static_cast<std::uint8_t>(139 + i)};
+}
+
+// xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl). Combinations take the strongest
+// modifier DOS knows for the key.
+std::uint8_t ScanFor(const ScanSet& set, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  if ((bits & 4) != 0) return set.ctrl;
+  if ((bits & 2) != 0) return set.alt;
+  if ((bits & 1) != 0) return set.shift;
+  return set.plain;
+}
+
+// Alt + a letter or digit gives (0, scan) with these DOS scan codes.
+std::optional<std::uint8_t> AltScan(char c) {
+  static constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr std::uint8_t kRowStart[] = {16, 30, 44};
+  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (int r = 0; r < 3; ++r) {
+    const std::size_t at = kLetterRows[r].find(lower);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(kRowStart[r] + at);
+  }
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return std::nullopt;
+}
+
+// The numeric parameters of a CSI sequence ("1;5" -> {1, 5}); empty fields count as 0.
+std::vector<int> Numbers(std::string_view params) {
+  std::vector<int> out{0};
+  for (char c : params) {
+    if (c == ';') {
+      out.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      out.back() = std::min(out.back() * 10 + (c - '0'), 100000);
+    }
+  }
+  return out;
+}
+
+std::optional<ScanSet> TildeKey(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return kHome;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPgUp;
+    case 6:
+      return kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FunctionKey(number - 11);
+    case 23:
+    case 24:
+      return FunctionKey(number - 12);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Final letters shared by CSI and SS3: arrows, Home, End, and F1-F4 (xterm's P Q R S).
+std::optional<ScanSet> LetterKey(char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return FunctionKey(final_byte - 'P' + 1);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsCsiFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || c == '$'; }
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::uint64_t now_ms) {
+  Settle(now_ms);
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  pending_since_ms_ = now_ms;
+  DecodeAvailable();
+}
+
+std::optional<InputEvent> KeyDecoder::Next(std::uint64_t now_ms) {
+  Settle(now_ms);
+  if (events_.empty()) return std::nullopt;
+  InputEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+bool KeyDecoder::HasEvent(std::uint64_t now_ms) {
+  Settle(now_ms);
+  return !events_.empty();
+}
+
+std::optional<std::uint64_t> KeyDecoder::MsUntilSettled(std::uint64_t now_ms) const {
+  if (pending_.empty()) return std::nullopt;
+  const std::uint64_t due_ms = pending_since_ms_ + kEscTimeoutMs;
+  return due_ms > now_ms ? due_ms - now_ms : 0;
+}
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  events_.clear();
+}
+
+// Unfinished input that waited long enough: a lone ESC is the Esc key, ESC O is Alt-O (it only
+// looked like the start of a sequence); anything else (a cut-off sequence or character) is
+// dropped. Unfinished input always runs to the end of pending_.
+void KeyDecoder::Settle(std::uint64_t now_ms) {
+  if (pending_.empty() || now_ms < pending_since_ms_ + kEscTimeoutMs) return;
+  if (pending_ == "\x1b") Emit(InputEvent::Key(27));
+  if (pending_ == "\x1bO") Emit(InputEvent::Extended(*AltScan('o')));
+  pending_.clear();
+}
+
+void KeyDecoder::DecodeAvailable() {
+  while (!pending_.empty() && DecodeOne() == Parse::Done) {
+  }
+}
+
+// Decodes the item at the start of pending_ and removes its bytes, or asks for more input.
+KeyDecoder::Parse KeyDecoder::DecodeOne() {
+  const auto first = static_cast<unsigned char>(pending_[0]);
+  if (first == kEsc) return DecodeEscape();
+  if (first >= 0x80) return DecodeUtf8();
+  pending_.erase(0, 1);
+  switch (first) {
+    case '\r':
+    case '\n':
+      Emit(InputEvent::Key(13));
+      break;
+    case 127:
+    case 8:
+      Emit(InputEvent::Key(8));
+      break;
+    case 0:
+      break;  // Ctrl-Space: no DOS key
+    default:
+      Emit(InputEvent::Key(first));  // printable ASCII, Tab and the Ctrl letters (Ctrl-C is 3)
+      break;
+  }
+  return Parse::Done;
+}
+
+KeyDecoder::Parse KeyDecoder::DecodeEscape() {
+  if (pending_.size() < 2) return Parse::NeedMore;
+  const char second = pending_[1];
+  if (second == '[') return DecodeCsi();
+  if (second == 'O') return DecodeSs3();
+  if (second == kEsc) {  // Esc pressed twice, or Esc before a sequence
+    pending_.erase(0, 1);
+    Emit(InputEvent::Key(27));
+    return Parse::Done;
+  }
+  pending_.erase(0, 2);
+  if (const auto scan = AltScan(second)) Emit(InputEvent::Extended(*scan));
+  return Parse::Done;
+}
+
+KeyDecoder::Parse KeyDecoder::DecodeCsi() {
+  // ESC [ M b x y: the X10 mouse report, three raw bytes offset by 32.
+  if (pending_.size() >= 3 && pending_[2] == 'M') {
+    if (pending_.size() < 6) return Parse::NeedMore;
+    const auto b = static_cast<unsigned char>(pending_[3]);
+    const auto x = static_cast<unsigned char>(pending_[4]);
+    const auto y = static_cast<unsigned char>(pending_[5]);
+    pending_.erase(0, 6);
+    const int button = b - 32;
+    MouseReport(button, x - 32, y - 32, (button & 3) == 3 && (button & 64) == 0);
+    return Parse::Done;
+  }
+  // ESC [ [ A-E: F1-F5 of the linux console.
+  if (pending_.size() >= 3 && pending_[2] == '[') {
+    if (pending_.size() < 4) return Parse::NeedMore;
+    const char key = pending_[3];
+    pending_.erase(0, 4);
+    if (key >= 'A' && key <= 'E') Emit(InputEvent::Extended(FunctionKey(key - 'A' + 1).plain));
+    return Parse::Done;
+  }
+  std::size_t i = 2;
+  while (i < pending_.size()) {
+    const auto c = static_cast<unsigned char>(pending_[i]);
+    if (IsCsiFinal(c)) break;
+    if (c < 0x20 || c > 0x3f) {  // not a parameter or intermediate: the sequence was cut off
+      pending_.erase(0, i);
+      return Parse::Done;
+    }
+    if (++i > kMaxSequenceBytes) {
+      pending_.erase(0, i);
+      return Parse::Done;
+    }
+  }
+  if (i >= pending_.size()) return Parse::NeedMore;
+  const std::string params = pending_.substr(2, i - 2);
+  const char final_byte = pending_[i];
+  pending_.erase(0, i + 1);
+  DecodeCsiKey(params, final_byte);
+  return Parse::Done;
+}
+
+void KeyDecoder::DecodeCsiKey(std::string_view params, char final_byte) {
+  if (!params.empty() && params[0] == '<') {  // SGR mouse: ESC [ < b ; x ; y M/m
+    if (final_byte != 'M' && final_byte != 'm') return;
+    const std::vector<int> n = Numbers(params.substr(1));
+    if (n.size() == 3) MouseReport(n[0], n[1], n[2], final_byte == 'm');
+    return;
+  }
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return;  // private replies
+  const std::vector<int> n = Numbers(params);
+  std::optional<ScanSet> key;
+  int modifier = n.size() >= 2 ? n[1] : 1;
+  switch (final_byte) {
+    case '~':
+      key = TildeKey(n[0]);
+      break;
+    case '^':  // rxvt: Ctrl
+      key = TildeKey(n[0]);
+      modifier = 5;
+      break;
+    case '$':  // rxvt: Shift
+      key = TildeKey(n[0]);
+      modifier = 2;
+      break;
+    case 'Z':  // Shift-Tab
+      Emit(InputEvent::Extended(15));
+      return;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift-arrows
+      key = LetterKey(static_cast<char>(final_byte - 'a' + 'A'));
+      modifier = 2;
+      break;
+    default:
+      key = LetterKey(final_byte);
+      break;
+  }
+  if (!key) return;
+  if (const std::uint8_t scan = ScanFor(*key, modifier); scan != 0) {
+    Emit(InputEvent::Extended(scan));
+  }
+}
+
+KeyDecoder::Parse KeyDecoder::DecodeSs3() {
+  // ESC O [modifier digits] final: xterm's application keys, rxvt's Ctrl-arrows (a-d).
+  std::size_t i = 2;
+  while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') {
+    if (++i > 4) {
+      pending_.erase(0, i);
+      return Parse::Done;
+    }
+  }
+  if (i >= pending_.size()) return Parse::NeedMore;
+  const char final_byte = pending_[i];
+  const int modifier = i > 2 ? std::atoi(pending_.substr(2, i - 2).c_str()) : 1;
+  pending_.erase(0, i + 1);
+  if (final_byte == 'M') {  // keypad Enter
+    Emit(InputEvent::Key(13));
+    return Parse::Done;
+  }
+  if (final_byte >= 'a' && final_byte <= 'd') {
+    if (const auto key = LetterKey(static_cast<char>(final_byte - 'a' + 'A'))) {
+      Emit(InputEvent::Extended(key->ctrl));
+    }
+    return Parse::Done;
+  }
+  if (const auto key = LetterKey(final_byte)) {
+    if (const std::uint8_t scan = ScanFor(*key, modifier); scan != 0) {
+      Emit(InputEvent::Extended(scan));
+    }
+  }
+  return Parse::Done;
+}
+
+// One UTF-8 character: its code page 437 form, or nothing when it has none.
+KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
+  const auto lead = static_cast<unsigned char>(pending_[0]);
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code_point = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code_point = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    pending_.erase(0, 1);
+    return Parse::Done;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= pending_.size()) return Parse::NeedMore;
+    const auto c = static_cast<unsigned char>(pending_[i]);
+    if ((c & 0xc0) != 0x80) {  // broken character: drop what came so far
+      pending_.erase(0, i);
+      return Parse::Done;
+    }
+    code_point = (code_point << 6) | (c & 0x3f);
+  }
+  pending_.erase(0, length);
+  if (const auto character = UnicodeToCp437(code_point); character && *character >= 0x80) {
+    Emit(InputEvent::Key(*character));
+  }
+  return Parse::Done;
+}
+
+// One mouse report: the wheel scrolls, motion between cells moves by its larger step, and the
+// left and right buttons press and release. The middle button only shows in the mouse state.
+void KeyDecoder::MouseReport(int button_code, int column, int row, bool release) {
+  column = std::clamp(column, 1, kColumns);
+  row = std::clamp(row, 1, kRows);
+  if ((button_code & 64) != 0) {  // wheel
+    const int wheel = button_code & 3;
+    if (!release && wheel <= 1) {
+      Emit(InputEvent::Move(wheel == 0 ? MouseDirection::Up : MouseDirection::Down));
+    }
+    return;
+  }
+  if ((button_code & 32) != 0) {  // motion
+    const int dx = column - mouse_.column;
+    const int dy = row - mouse_.row;
+    mouse_.column = column;
+    mouse_.row = row;
+    if (dx == 0 && dy == 0) return;
+    if (std::abs(dx) > std::abs(dy)) {
+      Emit(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
+    } else {
+      Emit(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
+    }
+    return;
+  }
+  mouse_.column = column;
+  mouse_.row = row;
+  const int button = button_code & 3;
+  if (button == 3) {  // X10 release: which button is not said, so every one is up
+    if (mouse_.left) Emit(InputEvent::Release(MouseButton::Left));
+    if (mouse_.right) Emit(InputEvent::Release(MouseButton::Right));
+    mouse_.left = mouse_.middle = mouse_.right = false;
+    return;
+  }
+  bool& held = button == 0 ? mouse_.left : button == 1 ? mouse_.middle : mouse_.right;
+  if (held != release) return;  // a repeated report of a state already known
+  held = !release;
+  if (button == 1) return;
+  const MouseButton which = button == 0 ? MouseButton::Left : MouseButton::Right;
+  Emit(release ? InputEvent::Release(which) : InputEvent::Press(which));
+}
+
+}  // namespace platform::host

@@ -1,0 +1,53 @@
+// Terminal input bytes to the reader's input events: xterm, linux console and rxvt key
+// sequences become DOS keyboard pairs (ESC + letter is Alt-letter), UTF-8 characters become code
+// page 437 characters, and xterm mouse reports (SGR and X10) become wheel, motion and button
+// events. Pure: the caller passes in the clock, which settles a lone ESC after a short wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform::host {
+
+class KeyDecoder {
+ public:
+  // How long an ESC waits for the rest of a sequence before it counts as the Esc key.
+  static constexpr std::uint64_t kEscTimeoutMs = 50;
+
+  // Bytes that arrived at now_ms.
+  void Feed(std::string_view bytes, std::uint64_t now_ms);
+  // The next decoded event; unfinished input older than the timeout is settled first.
+  std::optional<InputEvent> Next(std::uint64_t now_ms);
+  bool HasEvent(std::uint64_t now_ms);
+  // Milliseconds until unfinished input would be settled; nothing when none waits.
+  std::optional<std::uint64_t> MsUntilSettled(std::uint64_t now_ms) const;
+  // Buttons held and pointer cell as the last mouse report gave them.
+  const MouseState& mouse() const { return mouse_; }
+  // Drops everything typed and not yet taken (the mouse state stays).
+  void Clear();
+
+ private:
+  enum class Parse : std::uint8_t { Done, NeedMore };
+  void Settle(std::uint64_t now_ms);
+  void DecodeAvailable();
+  Parse DecodeOne();
+  Parse DecodeEscape();
+  Parse DecodeCsi();
+  Parse DecodeSs3();
+  Parse DecodeUtf8();
+  void DecodeCsiKey(std::string_view params, char final_byte);
+  void MouseReport(int button_code, int column, int row, bool release);
+  void Emit(const InputEvent& event) { events_.push_back(event); }
+
+  std::string pending_;  // bytes not yet decoded
+  std::uint64_t pending_since_ms_ = 0;
+  std::deque<InputEvent> events_;
+  MouseState mouse_;
+};
+
+}  // namespace platform::host
