@@ -1,0 +1,77 @@
+// Every error code's text, and the codes that have none of their own.
+#include <gtest/gtest.h>
+
+#include "integrity/error_report.h"
+
+namespace {
+
+TEST(ErrorText, EveryKnownCodeHasItsText) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "OK"},
+      {1, "Invalid function number"},
+      {2, "File not found"},
+      {3, "Path not found"},
+      {4, "Too many open files"},
+      {5, "Access denied"},
+      {6, "Invalid file handle"},
+      {7, "Memory control blocks destroyed"},
+      {8, "Not enough memory"},
+      {9, "Invalid memory block address"},
+      {10, "Invalid DOS environment"},
+      {11, "Invalid format"},
+      {12, "Invalid file access code"},
+      {13, "Invalid access code"},
+      {15, "Invalid Drive Specificiation"},
+      {16, "Cannot remove current directory"},
+      {17, "Cannot rename across drives"},
+      {18, "No more files"},
+      {100, "Disk read error (end of file?)"},
+      {101, "Disk write error (full?)"},
+      {102, "File not assigned"},
+      {103, "File not open"},
+      {104, "File not open for input"},
+      {105, "File not open for output"},
+      {106, "Invalid numeric format"},
+      {150, "Disk is write protected"},
+      {151, "Unknown unit"},
+      {152, "Drive not Ready"},
+      {153, "Unknown command"},
+      {154, "CRC error in data"},
+      {155, "Bad drive structure length"},
+      {156, "Disk seek error"},
+      {157, "Unknown media type"},
+      {158, "Sector not found"},
+      {160, "Device write fault"},
+      {161, "Device read fault"},
+      {162, "Hardware failure"},
+      {200, "Division by zero"},
+      {201, "Range check error"},
+      {202, "Stack overflow error"},
+      {203, "Heap overflow error"},
+      {204, "Invalid pointer operation"},
+      {205, "Floating point overflow"},
+      {206, "Floating point underflow"},
+      {207, "Invalid floating point operation"},
+      {208, "Overlay manager not installed"},
+      {209, "Overlay file read error"},
+      {210, "Object not initialized"},
+      {211, "Call to abstract method"},
+      {212, "Stream registration error"},
+      {213, "Collection index out of range"},
+      {214, "Collection overflow error"},
+  };
+  EXPECT_EQ(std::size(cases), 52u);
+  for (const Case& c : cases) EXPECT_EQ(integrity::ErrorText(c.code), c.text) << "code " << c.code;
+}
+
+TEST(ErrorText, CodesWithoutTextOfTheirOwn) {
+  for (int code : {14, 19, 99, 107, 149, 159, 163, 199, 215, 255, 65535, -1}) {
+    EXPECT_EQ(integrity::ErrorText(code), "Unknown Error Condition") << "code " << code;
+  }
+}
+
+}  // namespace
