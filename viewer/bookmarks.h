@@ -10,7 +10,8 @@ struct Program;
 
 namespace viewer {
 
-// Takes the zeroed table, builds BookmarkFileName and reads the file's first 500 bytes if it exists.
+// Takes the zeroed table, builds BookmarkFileName and reads the file's first 500 bytes if it
+// exists.
 void LoadBookmarks(app::Program& program);
 // Writes the whole table so the file always holds either the old or the new table.
 void SaveBookmarks(app::Program& program);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "screen/toolkit.h"
 #include "viewer/viewer_state.h"
 
 namespace app {
@@ -16,12 +17,17 @@ std::string StatusTextWithoutPrinting();
 std::string StatusTextWithPrinting();
 std::string SecondStatusText();
 
+// The open chapter's status colours: the status line and the prompts on row 25.
+screen::TextAttr StatusColours(const app::Program& program);
+
 // Puts the text that fits the chapter's print switch into slot 1 (every viewer entry).
 void FillStatusSlot1(app::Program& program);
 // M: alternates 1, 2 with printing; stays 1 without.
 void AdvanceStatusChoice(app::Program& program, ViewerState& state);
-// Writes the chosen status text and the line counter "top/count" from column 7.
-void WriteStatusLine(app::Program& program, const ViewerState& state);
+// Writes the chosen status text at column 1 of row 25.
+void WriteStatusText(app::Program& program, const ViewerState& state);
+// Writes "top/count" from column 7 of row 25, in the gap every status text leaves for it.
+void WriteLineCounter(app::Program& program, const ViewerState& state, int line_count);
 // The key list in a double-lined box; any key or mouse button closes it.
 void ShowHelp(app::Program& program);
 

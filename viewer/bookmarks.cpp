@@ -1,0 +1,96 @@
+// The bookmark table, its file and the resume prompt.
+#include "viewer/bookmarks.h"
+
+#include <cstring>
+
+#include "app/program.h"
+#include "platform/run_time.h"
+
+namespace viewer {
+namespace {
+
+constexpr char kBookmarkExtension[] = ".BMK";
+// The new table is written here first and renamed over the bookmark file, so a failed write
+// never leaves a cut-short file behind.
+constexpr char kTemporaryExtension[] = ".BM$";
+constexpr screen::TextAttr kResumeColours{14, 1};
+
+std::string TemporaryName(const std::string& bookmark_name) {
+  return bookmark_name.substr(0, bookmark_name.size() - (sizeof(kBookmarkExtension) - 1)) +
+         kTemporaryExtension;
+}
+
+}  // namespace
+
+std::int16_t BookmarkState::Entry(int chapter) const {
+  if (BookmarkTable == nullptr || chapter < 1 || chapter > kBookmarkEntries) return 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(BookmarkTable) + 2 * (chapter - 1);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+void BookmarkState::SetEntry(int chapter, std::int16_t top_line) {
+  if (BookmarkTable == nullptr || chapter < 1 || chapter > kBookmarkEntries) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(BookmarkTable) + 2 * (chapter - 1);
+  const auto value = static_cast<std::uint16_t>(top_line);
+  bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void LoadBookmarks(app::Program& program) {
+  auto& bookmarks = program.bookmarks;
+  auto& run_time = program.run_time;
+  bookmarks.BookmarkTable = run_time.Allocate(kBookmarkTableBytes);
+  std::memset(bookmarks.BookmarkTable, 0, kBookmarkTableBytes);
+  bookmarks.BookmarkFileName = program.toolkit.NamePart(program.BookPath()) + kBookmarkExtension;
+  if (!program.toolkit.FileExists(bookmarks.BookmarkFileName)) return;
+  // A file shorter than the table is a read error (100); a longer one gives its first 500 bytes.
+  const platform::FileHandle file =
+      run_time.OpenFile(bookmarks.BookmarkFileName, platform::OpenMode::Read);
+  run_time.ReadExact(file, bookmarks.BookmarkTable, kBookmarkTableBytes);
+  run_time.CloseFile(file);
+}
+
+void SaveBookmarks(app::Program& program) {
+  auto& bookmarks = program.bookmarks;
+  auto& run_time = program.run_time;
+  const std::string temporary = TemporaryName(bookmarks.BookmarkFileName);
+  const platform::FileHandle file = run_time.CreateFile(temporary);
+  try {
+    run_time.WriteAll(file, bookmarks.BookmarkTable, kBookmarkTableBytes);
+    run_time.CloseFile(file);
+  } catch (const platform::ProgramEnd&) {
+    // The write failed and the program ends with its report; take the partial copy away first.
+    program.machine.files().Close(file);
+    program.machine.files().Erase(temporary);
+    throw;
+  }
+  run_time.RenameFile(temporary, bookmarks.BookmarkFileName);
+}
+
+void ReleaseBookmarks(app::Program& program) {
+  auto& bookmarks = program.bookmarks;
+  if (bookmarks.BookmarkTable == nullptr) return;
+  program.run_time.Release(bookmarks.BookmarkTable, kBookmarkTableBytes);
+  bookmarks.BookmarkTable = nullptr;
+}
+
+void AskResume(app::Program& program, ViewerState& state) {
+  auto& toolkit = program.toolkit;
+  program.run_time.ClearScreen();
+  toolkit.CursorOff();
+  toolkit.OpenBox(12, 10, 69, 12, kResumeColours, 2);
+  toolkit.WriteAt(14, 11, kResumeColours, "You have already started this Chapter. Resume (y/n) ?");
+  const std::int16_t remembered = program.bookmarks.Entry(program.driver.CurrentChapter);
+  for (;;) {
+    const screen::KeyCode key = toolkit.ReadKeyCode();
+    // Told to end while asking: resume, so leaving stores the remembered place again.
+    if (key == 'Y' || key == 'y' || toolkit.TerminateRequested()) {
+      state.topLine = remembered;
+      break;
+    }
+    if (key == 'N' || key == 'n') break;
+  }
+  toolkit.CloseBox();
+}
+
+}  // namespace viewer
