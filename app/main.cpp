@@ -1,0 +1,109 @@
+// The ebook program's entry. A book executable (ebook with book data behind it) is that book;
+// the bare viewer reads a book kept in a separate file: one made by mkbook, or a DOS book's .EXE.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "app/toolkit_demo.h"
+#include "book/book_data_offset.h"
+#include "platform/host/host_machine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: ebook BOOKFILE [CHAPTER]   read a book (one made by mkbook, or a DOS book's .EXE)\n"
+    "       ebook --demo               show the screen toolkit (developer test mode)\n"
+    "       ebook --version | --help\n"
+    "\n"
+    "A book made by mkbook is a program of its own: run it as BOOK [CHAPTER].\n"
+    "Keys in a chapter: arrows, PgUp, PgDn, Home, End, F find, N find next, G go to line,\n"
+    "H hypertext, F1 help, Q or Esc leave.\n"
+    "Setting: EBOOK_HEAP_KB, the reader's working memory in KB (default 512).\n";
+
+// The file this process runs from; argv[0] when the system does not say.
+std::string OwnExecutablePath(const char* argv0) {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : path.string();
+}
+
+// True when the file carries book data behind its executable image. Read before the terminal
+// is taken over, so --help and --version work anywhere.
+bool CarriesBook(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (!file || error) return false;
+  std::vector<std::uint8_t> head(64);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(file.gcount()));
+  const std::uint64_t needed = book::HeaderBytesNeeded(head);
+  if (needed > head.size() && needed <= size) {
+    head.resize(needed);
+    file.clear();
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  }
+  const auto offset = book::DataOffsetFromHeader(head, size);
+  return offset && *offset < size;
+}
+
+std::size_t HeapSizeBytes(platform::Environment& environment) {
+  if (auto kb = environment.Get("EBOOK_HEAP_KB")) {
+    try {
+      const long value = std::stol(*kb);
+      if (value >= 64 && value <= 1024 * 1024) return static_cast<std::size_t>(value) * 1024;
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "ebook: EBOOK_HEAP_KB must be a number of KB from 64 on; using 512.\n");
+  }
+  return app::kDefaultHeapBytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string self = OwnExecutablePath(argv[0]);
+  const bool own_book = CarriesBook(self);
+  if (!own_book) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+      std::fputs(kUsage, args.empty() ? stderr : stdout);
+      return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+      std::printf("ebook %s\n", EBOOK_VERSION);
+      return 0;
+    }
+    if (args[0].starts_with("-") && args[0] != "--demo") {
+      std::fprintf(stderr, "ebook: unknown option %s\n%s", args[0].c_str(), kUsage);
+      return 2;
+    }
+    if (args[0] != "--demo" && !std::filesystem::is_regular_file(args[0])) {
+      std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
+      return 2;
+    }
+  }
+  try {
+    auto machine = platform::host::CreateHostMachine();
+    const std::size_t heap_bytes = HeapSizeBytes(machine->environment());
+    if (own_book) {
+      args.insert(args.begin(), self);
+      return app::RunProgram(*machine, args, heap_bytes);
+    }
+    if (args[0] == "--demo") {
+      return app::RunProgram(*machine, {self}, app::RunToolkitDemo, heap_bytes);
+    }
+    // The bare viewer: BOOKFILE is read as if it were running, CHAPTER is its argument 1.
+    return app::RunProgram(*machine, args, heap_bytes);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "ebook: %s\n", error.what());
+    return 2;
+  }
+}
