@@ -68,8 +68,34 @@ std::array<std::uint8_t, kDictionaryEntryBytes> StoreDictionaryEntry(const Dicti
   return bytes;
 }
 
+std::uint32_t BlockPosition(app::Program& program, std::uint32_t offset) {
+  const std::uint64_t position =
+      static_cast<std::uint64_t>(program.book.dictionaryOffset) + offset;
+  // Beyond a 32-bit position there is nothing to read: the same end as a read past the file.
+  if (position > UINT32_MAX) program.run_time.RunError(platform::rte::kReadPastEnd);
+  return static_cast<std::uint32_t>(position);
+}
+
 void LoadDictionaryIndex(app::Program& program) {
-  (void)program;  // filled in once the book state lands
+  DictionaryState& d = program.dictionary;
+  platform::RunTime& rt = program.run_time;
+  const platform::FileHandle file = program.book.file;
+  ReleaseDictionaryIndex(program);  // a look-up whose area was not given back must not leak it
+  d.indexArea = rt.Allocate(kIndexAreaBytes);
+  std::memset(d.indexArea, 0, kIndexAreaBytes);
+
+  std::array<std::uint8_t, kDictionaryHeaderBytes> header{};
+  rt.Seek(file, BlockPosition(program, 0));
+  rt.ReadExact(file, header.data(), header.size());
+  d.header = ParseDictionaryHeader(header);
+
+  rt.Seek(file, BlockPosition(program, d.header.indexOffset));
+  const int count = std::clamp<int>(d.header.wordCount, 0, kMaxDictionaryWords);
+  for (int i = 0; i < count; ++i) {
+    rt.ReadExact(file, d.indexArea + static_cast<std::size_t>(i) * kDictionaryEntryBytes,
+                 kDictionaryEntryBytes);
+    d.entriesLoaded = i + 1;
+  }
 }
 
 void ReleaseDictionaryIndex(app::Program& program) {

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "book/chapter_text.h"
+
 namespace app {
 struct Program;
 }
@@ -28,7 +30,7 @@ constexpr int kMaxDefinitionWidth = 80;
 
 struct DictionaryHeader {
   std::int16_t wordCount = 0;  // 0 or less: no entries
-  std::array<std::uint8_t, 15> definitionCodeTable{};
+  book::CodeTable definitionCodeTable{};
   std::uint32_t indexOffset = 0;
   std::uint8_t windowFg = 0;
   std::uint8_t windowBg = 0;
@@ -56,7 +58,10 @@ struct DictionaryState {
   int entriesLoaded = 0;  // entries held in the index area
 };
 
-// Takes the index area and fills it and the header from the book file.
+// The absolute file position of `offset` inside the block (run-time error 100 beyond 4 GB).
+std::uint32_t BlockPosition(app::Program& program, std::uint32_t offset);
+// Takes the index area and fills it and the header from the book file. Entries beyond the
+// 1,500 the area holds are ignored; a block past the end of the file is run-time error 100.
 void LoadDictionaryIndex(app::Program& program);
 // The page viewer calls this after RunHypertext returns; harmless when nothing is held.
 void ReleaseDictionaryIndex(app::Program& program);

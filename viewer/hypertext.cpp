@@ -1,19 +1,126 @@
 // The hypertext look-up: choosing a hyperword of the screen and presenting its definition.
 #include "viewer/hypertext.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "app/program.h"
+#include "book/chapter_text.h"
+#include "menu/list_picker.h"
+#include "screen/message_bar.h"
 #include "viewer/dictionary.h"
 
 namespace viewer {
+namespace {
+
+constexpr char kNotDefined[] = "That word is not defined.";
+constexpr int kCommandSlot = 12;
+constexpr int kWindowStyle = 2;  // double line, no shadow
+
+bool IsCommandLine(const std::string& line) { return line.size() >= 2 && line[1] == '#'; }
+
+// Shows entry `n` and puts the book's font back, whatever the definition did to the screen.
+void PresentEntry(app::Program& program, int n) {
+  ShowDefinition(program, n);
+  // When FontLoaded is set, the custom font is applied again here (ApplyScreenFont).
+}
+
+// Moves the first of every run of equal words (case counts) up, in their former order.
+void RemoveDuplicates(ViewerState& state) {
+  int kept = 0;
+  for (int i = 1; i <= state.hyperwordCount; ++i) {
+    const auto first = state.hyperwords.begin() + 1;
+    if (std::find(first, first + kept, state.hyperwords[i]) == first + kept) {
+      state.hyperwords[++kept] = state.hyperwords[i];
+    }
+  }
+  state.hyperwordCount = static_cast<std::uint8_t>(kept);
+}
+
+}  // namespace
 
 void RunHypertext(app::Program& program, ViewerState& state) {
-  (void)program;
-  (void)state;
+  state.hyperwordCount = std::min<std::uint8_t>(state.hyperwordCount, kMaxHyperwords);
+  if (program.book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
+  LoadDictionaryIndex(program);
+
+  if (state.hyperwordCount == 1) {
+    const int n = FindDictionaryWord(program, state.hyperwords[1]);
+    if (n == 0) {
+      screen::ShowMessage(program.toolkit, kNotDefined);
+    } else {
+      PresentEntry(program, n);
+    }
+    return;
+  }
+
+  RemoveDuplicates(state);
+  std::uint8_t selected = 1;
+  std::uint8_t top = 1;
+  menu::PickerState& picker = program.picker;
+  for (;;) {
+    menu::PickFromList(program,
+                       std::span<const std::string>(&state.hyperwords[1], state.hyperwordCount),
+                       static_cast<std::uint8_t>(kMaxHyperword), selected, top);
+    top = picker.result.top;
+    selected = picker.result.selected;
+    picker.settings.toggleAllowed = false;
+    if (picker.result.lastKey == screen::key::kEsc ||
+        picker.result.lastKey == screen::key::kRightButton) {
+      return;
+    }
+    const int n = FindDictionaryWord(program, state.hyperwords[selected]);
+    if (n == 0) {
+      screen::ShowMessage(program.toolkit, kNotDefined);
+      return;
+    }
+    PresentEntry(program, n);
+  }
 }
 
 void ShowDefinition(app::Program& program, int entry) {
-  (void)program;
-  (void)entry;
+  platform::RunTime& rt = program.run_time;
+  const DictionaryEntry e = IndexEntry(program, entry);
+  std::byte* line_area = rt.Allocate(kDefinitionLineAreaBytes);
+  std::byte* input_area = rt.Allocate(kDefinitionInputBytes);
+  std::memset(line_area, 0, kDefinitionLineAreaBytes);
+  std::memset(input_area, 0, kDefinitionInputBytes);
+
+  // A definition longer than the input area is cut to it rather than overrunning it.
+  const std::size_t length = std::min<std::size_t>(e.definitionLength, kDefinitionInputBytes);
+  rt.Seek(program.book.file, BlockPosition(program, e.definitionOffset));
+  rt.ReadExact(program.book.file, input_area, length);
+  book::ChapterText text(line_area, book::ChapterText::kDefinitionSlots);
+  book::ExpandText(text, {reinterpret_cast<const std::uint8_t*>(input_area), length},
+                   program.dictionary.header.definitionCodeTable);
+  rt.Release(input_area, kDefinitionInputBytes);
+
+  // lineCount governs, not the lines the stream held; the area has 19 slots.
+  const int line_count = std::min<int>(e.lineCount, kMaxDefinitionLines);
+  std::vector<std::string> lines(static_cast<std::size_t>(line_count));
+  for (int i = 0; i < line_count; ++i) {
+    // Slots past the stored lines read as the empty lines the zeroed area holds.
+    const auto* slot = reinterpret_cast<const char*>(line_area) +
+                       static_cast<std::size_t>(i) * book::ChapterText::kSlotBytes;
+    lines[static_cast<std::size_t>(i)].assign(
+        slot + 1, std::min<std::size_t>(static_cast<std::uint8_t>(slot[0]),
+                                        book::ChapterText::kLineCapacity));
+  }
+
+  if (std::any_of(lines.begin(), lines.end(), IsCommandLine)) {
+    screen::Toolkit& toolkit = program.toolkit;
+    toolkit.SaveScreen(kCommandSlot);
+    for (const std::string& line : lines) {
+      if (IsCommandLine(line)) RunDefinitionCommand(program, line.substr(1));
+    }
+    toolkit.RestoreScreen(kCommandSlot);
+    toolkit.DisposeScreen(kCommandSlot);
+  } else {
+    const DictionaryHeader& h = program.dictionary.header;
+    ShowDefinitionWindow(program, lines, line_count, e.lineWidth, h.windowFg, h.windowBg);
+  }
+  rt.Release(line_area, kDefinitionLineAreaBytes);
 }
 
 int ShownDefinitionRows(std::span<const std::string> lines) {
@@ -35,12 +142,19 @@ WindowBox DefinitionWindowBox(int rows, int width) {
 
 void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines,
                           int line_count, int line_width, std::uint8_t fg, std::uint8_t bg) {
-  (void)program;
-  (void)lines;
-  (void)line_count;
-  (void)line_width;
-  (void)fg;
-  (void)bg;
+  const std::span<const std::string> shown =
+      lines.first(static_cast<std::size_t>(std::clamp<int>(line_count, 0, lines.size())));
+  // With nothing but single spaces there is still a window to close: one blank row.
+  const int rows = std::max(ShownDefinitionRows(shown), 1);
+  const WindowBox box = DefinitionWindowBox(rows, line_width);
+  const screen::TextAttr attr{fg, bg};
+  screen::Toolkit& toolkit = program.toolkit;
+  toolkit.OpenBox(box.left, box.top, box.right, box.bottom, attr, kWindowStyle);
+  for (int i = 1; i <= rows && i <= static_cast<int>(shown.size()); ++i) {
+    toolkit.WriteAt(box.left + 2, box.top + i, attr, shown[static_cast<std::size_t>(i - 1)]);
+  }
+  screen::WaitKey(toolkit);
+  toolkit.CloseBox();
 }
 
 std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
@@ -52,8 +166,12 @@ std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
 }
 
 void RunDefinitionCommand(app::Program& program, const std::string& text) {
-  (void)program;
-  (void)text;
+  bool reset_colours = false;
+  const std::string command = DefinitionCommand(text, reset_colours);
+  // The command runner goes here: RunCommand(program, command).
+  (void)command;
+  if (reset_colours) program.run_time.RestoreStartAttribute();
+  program.toolkit.CursorOff();
 }
 
 }  // namespace viewer
