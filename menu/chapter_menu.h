@@ -1,6 +1,10 @@
 // The chapter menu over the title screen, and the opening and showing of one chapter.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace app {
 struct Program;
 }
@@ -22,5 +26,9 @@ void OpenChapter(app::Program& program, int chapter, OpenPath path = OpenPath::M
 // Expands the current chapter's compressed text and shows it in the page viewer, or runs it when
 // it is a command chapter; releases the compressed text and the line array.
 void ShowChapter(app::Program& program);
+
+// The command of a chapter whose first line begins with "#": that line from its third
+// character, cut to 70 characters. Nothing for an ordinary chapter.
+std::optional<std::string> ChapterCommand(std::string_view first_line);
 
 }  // namespace menu
