@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "book/book_data_offset.h"
 #include "maker/little_endian.h"
 #include "maker/self_check_sum.h"
 #include "maker/text_encoder.h"
@@ -113,6 +114,17 @@ ChapterSource& BookSource::AddChapter(std::string title, std::vector<std::string
 std::vector<std::uint8_t> BuildBook(const BookSource& source,
                                     std::span<const std::uint8_t> viewer_bytes) {
   Check(source);
+  // The reader finds its data where its own executable header says the image ends.
+  const std::optional<std::uint32_t> image_end =
+      book::DataOffsetFromHeader(viewer_bytes, viewer_bytes.size());
+  if (!image_end) {
+    throw MakerError("the viewer is not an executable the reader can find its book behind");
+  }
+  if (*image_end != viewer_bytes.size()) {
+    throw MakerError("the viewer's header ends its image at byte " + std::to_string(*image_end) +
+                     " but the file is " + std::to_string(viewer_bytes.size()) +
+                     " bytes: it already carries something (a book?) behind it");
+  }
   std::vector<EncodedText> texts;
   for (std::size_t i = 0; i < source.chapters.size(); ++i) {
     texts.push_back(EncodeText(source.chapters[i].lines));

@@ -95,7 +95,8 @@ struct BookSource {
 // The viewer bytes, the book data and the self-check trailer. Refuses (MakerError, naming the
 // chapter, file and line) what the reader cannot hold: no chapters or more than 250, a title
 // over 50 or a header text over 70 characters, a line over 81 characters or holding 234, a
-// chapter over 790 lines or over 50,000 compressed bytes, a font not of 4096 bytes.
+// chapter over 790 lines or over 50,000 compressed bytes, a font not of 4096 bytes, and viewer
+// bytes whose executable header does not end exactly at their end.
 std::vector<std::uint8_t> BuildBook(const BookSource& source,
                                     std::span<const std::uint8_t> viewer_bytes);
 

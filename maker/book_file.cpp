@@ -1,0 +1,187 @@
+// Reading a book file with every offset, count and length checked against the file.
+#include "maker/book_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "book/book_data_offset.h"
+#include "book/chapter_text.h"
+#include "maker/book_source.h"
+#include "maker/little_endian.h"
+#include "maker/maker_error.h"
+#include "maker/self_check_sum.h"
+
+namespace maker {
+
+namespace {
+
+std::vector<std::string> ExpandLines(std::span<const std::uint8_t> stream,
+                                     const book::CodeTable& table) {
+  std::vector<std::byte> slots(book::ChapterText::kChapterBufferBytes);
+  book::ChapterText text(slots.data(), book::ChapterText::kChapterSlots);
+  book::ExpandText(text, stream, table);
+  std::vector<std::string> lines;
+  for (int line = 1; line <= text.lineCount; ++line) lines.emplace_back(text.Line(line));
+  return lines;
+}
+
+std::string Hex(std::uint32_t value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(value));
+  return buffer;
+}
+
+class BookReader {
+ public:
+  explicit BookReader(std::span<const std::uint8_t> file) : file_(file) {}
+
+  BookView Read() {
+    view_.fileSize = file_.size();
+    const std::optional<std::uint32_t> data_offset =
+        book::DataOffsetFromHeader(file_, file_.size());
+    if (!data_offset) {
+      throw MakerError("not a book: the file does not start with an executable the reader knows");
+    }
+    view_.dataOffset = *data_offset;
+    // The data ends where the trailer begins.
+    data_end_ = file_.size() >= kTrailerBytes ? file_.size() - kTrailerBytes : 0;
+    if (view_.dataOffset + kShortLeadInBytes > data_end_) {
+      throw MakerError("not a book: nothing is attached behind the viewer");
+    }
+    view_.leadIn.chapterCount = file_[view_.dataOffset];
+    view_.leadIn.dictionaryOffset = Get32(file_, view_.dataOffset + 1);
+    view_.leadIn.fontOffset = Get32(file_, view_.dataOffset + 5);
+    ReadTrailer();
+    const std::uint8_t count = view_.leadIn.chapterCount;
+    if (count == 0) {
+      Fault("the book claims 0 chapters");
+    } else if (count == 1) {
+      ReadEntry(view_.dataOffset + kShortLeadInBytes, 1);
+    } else {
+      ReadHeaderAndTable(count);
+    }
+    ReadBlocks();
+    return std::move(view_);
+  }
+
+ private:
+  void Fault(std::string text) { view_.faults.push_back(std::move(text)); }
+
+  bool Inside(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= data_end_ && length <= data_end_ - offset;
+  }
+
+  void ReadTrailer() {
+    if (file_.size() >= 4) view_.storedSum = Get32(file_, file_.size() - 4);
+    view_.computedSum = SelfCheckSum(file_);
+  }
+
+  void ReadHeaderAndTable(std::uint8_t count) {
+    const std::size_t header_at = view_.dataOffset + kLeadInBytes;
+    if (!Inside(view_.dataOffset, kLeadInBytes + kHeaderBytes)) {
+      Fault("the header reaches past the end of the book data");
+      return;
+    }
+    view_.leadIn.chapterTableOffset = Get32(file_, view_.dataOffset + 9);
+    view_.header = book::ParseHeader(
+        std::span<const std::uint8_t, kHeaderBytes>(file_.subspan(header_at, kHeaderBytes)));
+    if (count > kMaxChapters) {
+      Fault("the book claims " + std::to_string(count) + " chapters; at most " +
+            std::to_string(kMaxChapters) + " fit");
+      return;
+    }
+    const std::uint32_t table = view_.leadIn.chapterTableOffset;
+    if (!Inside(table, std::uint64_t{count} * kEntryBytes)) {
+      Fault("the chapter table at " + std::to_string(table) + " (" + std::to_string(count) +
+            " entries) reaches past the end of the book data");
+      return;
+    }
+    for (std::uint8_t n = 1; n <= count; ++n) ReadEntry(table + (n - 1) * kEntryBytes, n);
+  }
+
+  void ReadEntry(std::size_t at, int number) {
+    if (!Inside(at, kEntryBytes)) {
+      Fault("the entry of chapter " + std::to_string(number) + " reaches past the end of the file");
+      return;
+    }
+    ChapterView chapter;
+    chapter.entryOffset = static_cast<std::uint32_t>(at);
+    chapter.entry = book::ParseEntry(
+        std::span<const std::uint8_t, kEntryBytes>(file_.subspan(at, kEntryBytes)));
+    const std::string name = "chapter " + std::to_string(number);
+    const book::ChapterEntry& e = chapter.entry;
+    std::size_t length = e.dataLength;
+    if (length > kMaxCompressedBytes) {
+      Fault(name + ": its text claims " + std::to_string(length) + " bytes; at most " +
+            std::to_string(kMaxCompressedBytes) + " fit");
+      length = kMaxCompressedBytes;
+    }
+    if (e.dataOffset < view_.dataOffset || e.dataOffset > data_end_) {
+      Fault(name + ": its text offset " + std::to_string(e.dataOffset) +
+            " lies outside the book data");
+      length = 0;
+    } else if (!Inside(e.dataOffset, length)) {
+      Fault(name + ": its text (" + std::to_string(e.dataLength) + " bytes at " +
+            std::to_string(e.dataOffset) + ") reaches past the end of the book data");
+      length = data_end_ - e.dataOffset;
+    }
+    if (length > 0) chapter.lines = ExpandLines(file_.subspan(e.dataOffset, length), e.codeTable);
+    view_.chapters.push_back(std::move(chapter));
+  }
+
+  // Blocks found only by their offsets run up to the next thing that begins behind them.
+  std::size_t NextStart(std::uint32_t offset) const {
+    std::size_t next = data_end_;
+    auto consider = [&](std::size_t start) {
+      if (start > offset) next = std::min(next, start);
+    };
+    consider(view_.leadIn.fontOffset);
+    consider(view_.leadIn.dictionaryOffset);
+    if (view_.leadIn.chapterCount > 1) consider(view_.leadIn.chapterTableOffset);
+    for (const ChapterView& chapter : view_.chapters) consider(chapter.entry.dataOffset);
+    return next;
+  }
+
+  void ReadBlocks() {
+    if (const std::uint32_t at = view_.leadIn.dictionaryOffset; at != 0) {
+      if (at < view_.dataOffset || at >= data_end_) {
+        Fault("the dictionary offset " + std::to_string(at) + " lies outside the book data");
+      } else {
+        view_.dictionary.offset = at;
+        const auto bytes = file_.subspan(at, NextStart(at) - at);
+        view_.dictionary.bytes.assign(bytes.begin(), bytes.end());
+      }
+    }
+    if (const std::uint32_t at = view_.leadIn.fontOffset; at != 0) {
+      if (at < view_.dataOffset || !Inside(at, kFontBytes)) {
+        Fault("the font (" + std::to_string(kFontBytes) + " bytes at " + std::to_string(at) +
+              ") reaches outside the book data");
+      } else {
+        view_.font.offset = at;
+        const auto bytes = file_.subspan(at, kFontBytes);
+        view_.font.bytes.assign(bytes.begin(), bytes.end());
+      }
+    }
+  }
+
+  std::span<const std::uint8_t> file_;
+  std::size_t data_end_ = 0;
+  BookView view_;
+};
+
+}  // namespace
+
+BookView ReadBookFile(std::span<const std::uint8_t> file) { return BookReader(file).Read(); }
+
+std::string ChecksumFault(const BookView& view) {
+  if (!view.computedSum) {
+    return "the file is " + std::to_string(view.fileSize) +
+           " bytes, too short for the self-check to read";
+  }
+  if (view.ChecksumGood()) return {};
+  return "bad checksum: stored " + Hex(view.storedSum) + ", the file adds up to " +
+         Hex(*view.computedSum);
+}
+
+}  // namespace maker

@@ -1,0 +1,134 @@
+// UTF-8 decoding with positions, and the mapping through the one code page 437 table.
+#include "maker/cp437_text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "maker/maker_error.h"
+#include "maker/text_encoder.h"
+#include "platform/cp437.h"
+
+namespace maker {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kTabStop = 8;
+
+std::string CodePointName(char32_t code_point) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code_point));
+  std::string name = buffer;
+  if (code_point >= 0x20) {
+    name += " (";
+    platform::AppendUtf8(name, code_point);
+    name += ")";
+  }
+  return name;
+}
+
+// The next code point at `at`, advancing it; nothing for a malformed sequence (at then points at
+// the offending byte).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t extra = 0;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    value = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (at + extra >= text.size()) return std::nullopt;
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = value << 6 | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+    return std::nullopt;
+  }
+  at += extra + 1;
+  return value;
+}
+
+// Converts one line (without its line end). Messages begin with where and the character's
+// column: "FILE:LINE:COLUMN: " for a text file, "PLACE, character COLUMN: " for a single text.
+std::string ConvertLine(std::string_view line, const std::string& where, bool file_line) {
+  std::string out;
+  std::size_t at = 0;
+  std::size_t column = 1;
+  while (at < line.size()) {
+    const std::string place =
+        where + (file_line ? ":" : ", character ") + std::to_string(column) + ": ";
+    const std::optional<char32_t> code_point = NextCodePoint(line, at);
+    if (!code_point) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(line[at]));
+      throw MakerError(place + "invalid UTF-8 (byte " + buffer + ")");
+    }
+    if (*code_point == U'\t') {
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    } else {
+      const std::optional<std::uint8_t> ch = platform::UnicodeToCp437(*code_point);
+      if (!ch) {
+        throw MakerError(place + "character " + CodePointName(*code_point) +
+                         " has no form in code page 437");
+      }
+      if (*ch == kLineEnd) {
+        throw MakerError(place + "character " + CodePointName(*code_point) +
+                         " is the book's line end (234) and cannot stand in a text");
+      }
+      out.push_back(static_cast<char>(*ch));
+    }
+    ++column;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name) {
+  if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string> lines;
+  std::size_t line_number = 0;
+  while (!utf8.empty()) {
+    const std::size_t end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    ++line_number;
+    lines.push_back(ConvertLine(line, file_name + ":" + std::to_string(line_number), true));
+  }
+  return lines;
+}
+
+std::string Utf8ToCp437(std::string_view utf8, const std::string& where) {
+  if (utf8.find_first_of("\r\n") != std::string_view::npos) {
+    throw MakerError(where + ": a line end cannot stand in this text");
+  }
+  return ConvertLine(utf8, where, false);
+}
+
+std::string Cp437LinesToUtf8(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += platform::Cp437ToUtf8(line);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace maker

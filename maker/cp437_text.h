@@ -1,0 +1,24 @@
+// Authors write UTF-8; books hold code page 437. Conversion both ways, with the file, line and
+// column of any character the book cannot hold.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace maker {
+
+// A UTF-8 text file as code page 437 lines. Lines end with LF or CR LF; a last line without a
+// line end counts; a leading byte-order mark is skipped; tabs become blanks to the next multiple
+// of 8. A character without a code page 437 form, 234 (Ω, the book's line end) and invalid
+// UTF-8 throw MakerError "FILE:LINE:COLUMN: ...".
+std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name);
+
+// One UTF-8 text (a title, a command) as code page 437; where names its place for messages
+// ("book.toml:3:9"). Line ends are not allowed here.
+std::string Utf8ToCp437(std::string_view utf8, const std::string& where);
+
+// Code page 437 lines as a UTF-8 text file, each line ended by LF.
+std::string Cp437LinesToUtf8(const std::vector<std::string>& lines);
+
+}  // namespace maker

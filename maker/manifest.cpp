@@ -1,0 +1,296 @@
+// book.toml read into a BookSource: every key checked against its table's words, every value
+// against its range, every mistake named with its line and column.
+#include "maker/manifest.h"
+
+#include <toml++/toml.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+
+#include "maker/cp437_text.h"
+#include "maker/dictionary_source.h"
+#include "maker/manifest_names.h"
+
+namespace maker {
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw MakerError(path.string() + ": cannot be read");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+enum class Range : std::uint8_t { Foreground, Background };
+
+class ManifestReader {
+ public:
+  explicit ManifestReader(std::filesystem::path manifest_path)
+      : path_(std::move(manifest_path)), dir_(path_.parent_path()) {}
+
+  BookSource Read(const toml::table& root) {
+    BookSource book;
+    CheckKeys(root, "",
+              {"dictionary", "font", "title", "screen", "menu", "help", "commands",
+               "chapter_defaults", "chapter"});
+    if (const toml::table* t = SubTable(root, "title")) ReadTitle(*t, book);
+    if (const toml::table* t = SubTable(root, "screen")) ReadScreen(*t, book);
+    if (const toml::table* t = SubTable(root, "menu")) ReadMenu(*t, book);
+    if (const toml::table* t = SubTable(root, "help")) {
+      CheckKeys(*t, "help", {"fg", "bg"});
+      Colour(*t, "fg", Range::Foreground, book.helpFg);
+      Colour(*t, "bg", Range::Background, book.helpBg);
+    }
+    if (const toml::table* t = SubTable(root, "commands")) {
+      CheckKeys(*t, "commands", {"start", "exit"});
+      Text(*t, "start", kMaxHeaderText, book.startCommand);
+      Text(*t, "exit", kMaxHeaderText, book.exitCommand);
+    }
+    ChapterSource defaults;
+    if (const toml::table* t = SubTable(root, "chapter_defaults")) {
+      ReadChapterSettings(*t, "chapter_defaults", defaults);
+    }
+    ReadChapters(root, defaults, book);
+    if (const toml::node* name = root.get("dictionary")) {
+      const std::filesystem::path file = dir_ / FileName(*name);
+      book.dictionary = CompileDictionary(ReadWholeFile(file), file.string());
+    }
+    if (const toml::node* name = root.get("font")) {
+      const std::filesystem::path file = dir_ / FileName(*name);
+      const std::string bytes = ReadWholeFile(file);
+      if (bytes.size() != kFontBytes) {
+        Fail(*name, file.string() + " is " + std::to_string(bytes.size()) + " bytes; a font is " +
+                        std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
+      }
+      book.font.assign(bytes.begin(), bytes.end());
+    }
+    return book;
+  }
+
+ private:
+  [[noreturn]] void Fail(const toml::node& node, const std::string& message) const {
+    throw MakerError(Place(node) + ": " + message);
+  }
+
+  std::string Place(const toml::node& node) const {
+    const toml::source_position begin = node.source().begin;
+    return path_.string() + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column);
+  }
+
+  void CheckKeys(const toml::table& table, std::string_view table_name,
+                 std::initializer_list<std::string_view> allowed) const {
+    for (auto&& [key, value] : table) {
+      bool known = false;
+      for (std::string_view word : allowed) known = known || key.str() == word;
+      if (!known) {
+        const toml::source_position begin = key.source().begin;
+        throw MakerError(
+            path_.string() + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column) +
+            ": unknown key \"" + std::string(key.str()) + "\"" +
+            (table_name.empty() ? std::string() : " in [" + std::string(table_name) + "]"));
+      }
+    }
+  }
+
+  const toml::table* SubTable(const toml::table& parent, std::string_view key) const {
+    const toml::node* node = parent.get(key);
+    if (!node) return nullptr;
+    if (!node->is_table()) Fail(*node, "\"" + std::string(key) + "\" must be a table");
+    return node->as_table();
+  }
+
+  std::string FileName(const toml::node& node) const {
+    if (!node.is_string() || node.as_string()->get().empty()) Fail(node, "expected a file name");
+    return node.as_string()->get();
+  }
+
+  // A number from 0 to max, or one of names.
+  void Number(const toml::table& table, std::string_view key, NameList names, std::uint8_t max,
+              std::uint8_t& out) const {
+    const toml::node* node = table.get(key);
+    if (!node) return;
+    if (node->is_integer()) {
+      const std::int64_t value = node->as_integer()->get();
+      if (value < 0 || value > max) {
+        Fail(*node, std::string(key) + " must be from 0 to " + std::to_string(max));
+      }
+      out = static_cast<std::uint8_t>(value);
+      return;
+    }
+    if (node->is_string() && !names.empty()) {
+      if (const auto value = NumberOfName(names, node->as_string()->get());
+          value && *value <= max) {
+        out = *value;
+        return;
+      }
+    }
+    std::string words;
+    for (std::size_t i = 0; i < names.size() && i <= max; ++i) {
+      words += (i ? ", " : "") + std::string(names[i]);
+    }
+    Fail(*node, std::string(key) + " must be " + (words.empty() ? "" : "one of " + words + " or ") +
+                    "a number from 0 to " + std::to_string(max));
+  }
+
+  void Colour(const toml::table& table, std::string_view key, Range range,
+              std::uint8_t& out) const {
+    Number(table, key, ColourNames(), range == Range::Foreground ? 15 : 7, out);
+  }
+
+  void Flag(const toml::table& table, std::string_view key, bool& out) const {
+    const toml::node* node = table.get(key);
+    if (!node) return;
+    if (!node->is_boolean()) Fail(*node, std::string(key) + " must be true or false");
+    out = node->as_boolean()->get();
+  }
+
+  std::string TextOf(const toml::node& node, std::string_view key, std::size_t capacity) const {
+    if (!node.is_string()) Fail(node, std::string(key) + " must be a text in quotes");
+    std::string text = Utf8ToCp437(node.as_string()->get(), Place(node));
+    if (text.size() > capacity) {
+      Fail(node, std::string(key) + " is " + std::to_string(text.size()) +
+                     " characters long; at most " + std::to_string(capacity) + " fit");
+    }
+    return text;
+  }
+
+  void Text(const toml::table& table, std::string_view key, std::size_t capacity,
+            std::string& out) const {
+    if (const toml::node* node = table.get(key)) out = TextOf(*node, key, capacity);
+  }
+
+  void ReadTitle(const toml::table& t, BookSource& book) const {
+    CheckKeys(t, "title",
+              {"lines", "align", "style", "shadow", "position", "box_fg", "box_bg", "shadow_fg",
+               "fg", "bg"});
+    if (const toml::node* node = t.get("lines")) {
+      const toml::array* lines = node->as_array();
+      if (!lines || lines->size() > 3) Fail(*node, "lines must be a list of up to 3 texts");
+      for (std::size_t i = 0; i < lines->size(); ++i) {
+        book.titleLines[i] = TextOf(*lines->get(i), "a title line", kMaxHeaderText);
+      }
+    }
+    Number(t, "align", AlignNames(), 2, book.titleAlign);
+    Number(t, "position", PositionNames(), 3, book.titleBoxPosition);
+    // Stored as one number: the border style, plus 5 when the box has a shadow.
+    const bool stored_shadow = book.titleBoxStyle >= 5;
+    std::uint8_t style = stored_shadow ? book.titleBoxStyle - 5 : book.titleBoxStyle;
+    bool shadow = stored_shadow;
+    Flag(t, "shadow", shadow);
+    Number(t, "style", BorderStyleNames(), shadow ? 250 : 4, style);
+    book.titleBoxStyle = static_cast<std::uint8_t>(shadow ? style + 5 : style);
+    Colour(t, "box_fg", Range::Foreground, book.titleBoxFg);
+    Colour(t, "box_bg", Range::Background, book.titleBoxBg);
+    Colour(t, "shadow_fg", Range::Foreground, book.shadowFg);
+    Colour(t, "fg", Range::Foreground, book.titleFg);
+    Colour(t, "bg", Range::Background, book.titleBg);
+  }
+
+  void ReadScreen(const toml::table& t, BookSource& book) const {
+    CheckKeys(t, "screen", {"backdrop", "backdrop_fg", "bg", "prompt_fg", "prompt_bg"});
+    if (const toml::node* node = t.get("backdrop")) {
+      if (node->is_string()) {
+        const std::string ch = TextOf(*node, "backdrop", 1);
+        if (ch.size() != 1) Fail(*node, "backdrop must be one character");
+        book.backdropChar = static_cast<std::uint8_t>(ch[0]);
+      } else {
+        Number(t, "backdrop", {}, 255, book.backdropChar);
+      }
+    }
+    Colour(t, "backdrop_fg", Range::Foreground, book.backdropFg);
+    Colour(t, "bg", Range::Background, book.screenBg);
+    Colour(t, "prompt_fg", Range::Foreground, book.promptFg);
+    Colour(t, "prompt_bg", Range::Background, book.promptBg);
+  }
+
+  void ReadMenu(const toml::table& t, BookSource& book) const {
+    CheckKeys(t, "menu",
+              {"left", "top", "style", "box_fg", "box_bg", "item_fg", "item_bg", "select_fg",
+               "select_bg", "letter_fg"});
+    Number(t, "left", {}, 80, book.menuLeft);
+    Number(t, "top", {}, 25, book.menuTop);
+    Number(t, "style", BorderStyleNames(), 255, book.menuBoxStyle);
+    Colour(t, "box_fg", Range::Foreground, book.menuBoxFg);
+    Colour(t, "box_bg", Range::Background, book.menuBoxBg);
+    Colour(t, "item_fg", Range::Foreground, book.menuItemFg);
+    Colour(t, "item_bg", Range::Background, book.menuItemBg);
+    Colour(t, "select_fg", Range::Foreground, book.menuSelectFg);
+    Colour(t, "select_bg", Range::Background, book.menuSelectBg);
+    Colour(t, "letter_fg", Range::Foreground, book.menuLetterFg);
+  }
+
+  void ReadChapterSettings(const toml::table& t, std::string_view table_name,
+                           ChapterSource& chapter) const {
+    std::initializer_list<std::string_view> settings = {"print",    "bookmark",    "text_fg",
+                                                        "text_bg",  "emphasis_fg", "hyper_fg",
+                                                        "hyper_bg", "status_fg",   "status_bg"};
+    std::initializer_list<std::string_view> entry = {
+        "title",       "file",     "print",    "bookmark",  "text_fg",  "text_bg",
+        "emphasis_fg", "hyper_fg", "hyper_bg", "status_fg", "status_bg"};
+    CheckKeys(t, table_name, table_name == "chapter" ? entry : settings);
+    Flag(t, "print", chapter.printEnabled);
+    Flag(t, "bookmark", chapter.bookmarkEnabled);
+    Colour(t, "text_fg", Range::Foreground, chapter.textFg);
+    Colour(t, "text_bg", Range::Background, chapter.textBg);
+    Colour(t, "emphasis_fg", Range::Foreground, chapter.emphasisFg);
+    Colour(t, "hyper_fg", Range::Foreground, chapter.hyperFg);
+    Colour(t, "hyper_bg", Range::Background, chapter.hyperBg);
+    Colour(t, "status_fg", Range::Foreground, chapter.statusFg);
+    Colour(t, "status_bg", Range::Background, chapter.statusBg);
+  }
+
+  void ReadChapters(const toml::table& root, const ChapterSource& defaults,
+                    BookSource& book) const {
+    const toml::node* node = root.get("chapter");
+    if (!node) throw MakerError(path_.string() + ": the book has no [[chapter]]");
+    const toml::array* chapters = node->as_array();
+    if (!chapters || !chapters->is_array_of_tables()) {
+      Fail(*node, "chapters are written as [[chapter]] tables");
+    }
+    if (chapters->size() > kMaxChapters) {
+      Fail(*chapters->get(kMaxChapters), "the book has " + std::to_string(chapters->size()) +
+                                             " chapters; at most " + std::to_string(kMaxChapters) +
+                                             " fit");
+    }
+    for (const toml::node& element : *chapters) {
+      const toml::table& t = *element.as_table();
+      ChapterSource chapter = defaults;
+      ReadChapterSettings(t, "chapter", chapter);
+      const toml::node* title = t.get("title");
+      if (!title) Fail(t, "the chapter has no title");
+      chapter.title = TextOf(*title, "title", kMaxChapterTitle);
+      const toml::node* file = t.get("file");
+      if (!file) Fail(t, "the chapter has no file");
+      const std::filesystem::path text_path = dir_ / FileName(*file);
+      chapter.file = text_path.string();
+      chapter.lines = Utf8ToCp437Lines(ReadWholeFile(text_path), chapter.file);
+      book.chapters.push_back(std::move(chapter));
+    }
+  }
+
+  std::filesystem::path path_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path& manifest_path) {
+  toml::table root;
+  try {
+    root = toml::parse(toml_text, manifest_path.string());
+  } catch (const toml::parse_error& error) {
+    const toml::source_position begin = error.source().begin;
+    throw MakerError(manifest_path.string() + ":" + std::to_string(begin.line) + ":" +
+                     std::to_string(begin.column) + ": " + std::string(error.description()));
+  }
+  return ManifestReader(manifest_path).Read(root);
+}
+
+BookSource ReadBookDirectory(const std::filesystem::path& dir) {
+  const std::filesystem::path manifest = dir / kManifestName;
+  return ParseManifest(ReadWholeFile(manifest), manifest);
+}
+
+}  // namespace maker

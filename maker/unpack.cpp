@@ -1,0 +1,129 @@
+// book.toml written in the order an author reads it, and the files it names.
+#include "maker/unpack.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "maker/cp437_text.h"
+#include "maker/dictionary_source.h"
+#include "maker/maker_error.h"
+#include "maker/manifest.h"
+#include "maker/manifest_names.h"
+#include "platform/cp437.h"
+
+namespace maker {
+
+namespace {
+
+constexpr std::string_view kDictionaryFile = "dictionary.txt";
+constexpr std::string_view kFontFile = "font.bin";
+
+std::string ChapterFile(std::size_t number) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "chapter%02zu.txt", number);
+  return buffer;
+}
+
+// A code page 437 text as a TOML basic string.
+std::string Quoted(std::string_view cp437) {
+  std::string out = "\"";
+  for (char c : platform::Cp437ToUtf8(cp437)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04X", byte);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Colour(std::uint8_t value) { return NameOrNumber(ColourNames(), value); }
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+void AppendHeader(std::string& out, const book::BookHeader& h) {
+  const bool shadow = h.titleBoxStyle >= 5;
+  const std::uint8_t style = shadow ? h.titleBoxStyle - 5 : h.titleBoxStyle;
+  out += "[title]\nlines = [" + Quoted(h.titleLines[0]) + ", " + Quoted(h.titleLines[1]) + ", " +
+         Quoted(h.titleLines[2]) + "]\n";
+  out += "align = " + NameOrNumber(AlignNames(), h.titleAlign) + "\n";
+  out += "style = " + NameOrNumber(BorderStyleNames(), style) + "\n";
+  out += "shadow = " + Bool(shadow) + "\n";
+  out += "position = " + NameOrNumber(PositionNames(), h.titleBoxPosition) + "\n";
+  out += "box_fg = " + Colour(h.titleBoxFg) + "\nbox_bg = " + Colour(h.titleBoxBg) + "\n";
+  out += "shadow_fg = " + Colour(h.shadowFg) + "\n";
+  out += "fg = " + Colour(h.titleFg) + "\nbg = " + Colour(h.titleBg) + "\n\n";
+  out += "[screen]\nbackdrop = " + std::to_string(h.backdropChar) + "\n";
+  out += "backdrop_fg = " + Colour(h.backdropFg) + "\nbg = " + Colour(h.screenBg) + "\n";
+  out += "prompt_fg = " + Colour(h.promptFg) + "\nprompt_bg = " + Colour(h.promptBg) + "\n\n";
+  out += "[menu]\nleft = " + std::to_string(h.menuLeft) + "\ntop = " + std::to_string(h.menuTop) +
+         "\n";
+  out += "style = " + NameOrNumber(BorderStyleNames(), h.menuBoxStyle) + "\n";
+  out += "box_fg = " + Colour(h.menuBoxFg) + "\nbox_bg = " + Colour(h.menuBoxBg) + "\n";
+  out += "item_fg = " + Colour(h.menuItemFg) + "\nitem_bg = " + Colour(h.menuItemBg) + "\n";
+  out += "select_fg = " + Colour(h.menuSelectFg) + "\nselect_bg = " + Colour(h.menuSelectBg) + "\n";
+  out += "letter_fg = " + Colour(h.menuLetterFg) + "\n\n";
+  out += "[help]\nfg = " + Colour(h.helpFg) + "\nbg = " + Colour(h.helpBg) + "\n\n";
+  out += "[commands]\nstart = " + Quoted(h.startCommand) + "\nexit = " + Quoted(h.exitCommand) +
+         "\n\n";
+}
+
+void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t number) {
+  out += "[[chapter]]\ntitle = " + Quoted(e.title) + "\nfile = \"" + ChapterFile(number) + "\"\n";
+  out += "print = " + Bool(e.printEnabled) + "\nbookmark = " + Bool(e.bookmarkEnabled) + "\n";
+  out += "text_fg = " + Colour(e.textFg) + "\ntext_bg = " + Colour(e.textBg) + "\n";
+  out += "emphasis_fg = " + Colour(e.emphasisFg) + "\n";
+  out += "hyper_fg = " + Colour(e.hyperFg) + "\nhyper_bg = " + Colour(e.hyperBg) + "\n";
+  out += "status_fg = " + Colour(e.statusFg) + "\nstatus_bg = " + Colour(e.statusBg) + "\n\n";
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw MakerError(path.string() + ": cannot be written");
+}
+
+}  // namespace
+
+std::string ManifestText(const BookView& view) {
+  std::string out = "# The sources of a book, written back by mkbook unpack.\n";
+  if (view.dictionary.offset != 0) out += "dictionary = \"" + std::string(kDictionaryFile) + "\"\n";
+  if (view.font.offset != 0) out += "font = \"" + std::string(kFontFile) + "\"\n";
+  out += "\n";
+  if (view.header) AppendHeader(out, *view.header);
+  for (std::size_t i = 0; i < view.chapters.size(); ++i) {
+    AppendChapter(out, view.chapters[i].entry, i + 1);
+  }
+  return out;
+}
+
+void UnpackBook(const BookView& view, const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw MakerError(dir.string() + ": cannot be created (" + error.message() + ")");
+  if (std::filesystem::exists(dir / kManifestName)) {
+    throw MakerError(dir.string() + " already holds a " + std::string(kManifestName) +
+                     "; unpack into a new directory");
+  }
+  // The dictionary first: a damaged one stops the unpack before anything is written.
+  std::string dictionary;
+  if (view.dictionary.offset != 0) dictionary = DecompileDictionary(view.dictionary.bytes);
+  for (std::size_t i = 0; i < view.chapters.size(); ++i) {
+    WriteFile(dir / ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
+  }
+  if (view.dictionary.offset != 0) WriteFile(dir / kDictionaryFile, dictionary);
+  if (view.font.offset != 0) {
+    WriteFile(dir / kFontFile,
+              std::string_view(reinterpret_cast<const char*>(view.font.bytes.data()),
+                               view.font.bytes.size()));
+  }
+  WriteFile(dir / kManifestName, ManifestText(view));
+}
+
+}  // namespace maker
