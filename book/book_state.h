@@ -16,8 +16,8 @@
 namespace book {
 
 constexpr int kMaxChapters = 250;
-constexpr std::size_t kLeadInBytes = 9;        // chapterCount, dictionaryOffset, fontOffset
-constexpr std::size_t kTableOffsetBytes = 4;   // chapterTableOffset, books of two or more chapters
+constexpr std::size_t kLeadInBytes = 9;       // chapterCount, dictionaryOffset, fontOffset
+constexpr std::size_t kTableOffsetBytes = 4;  // chapterTableOffset, books of two or more chapters
 constexpr std::size_t kHeaderBytes = 380;
 constexpr std::size_t kEntryBytes = 81;
 constexpr std::size_t kChapterTableBytes = kMaxChapters * kEntryBytes;  // 20,250

@@ -1,0 +1,77 @@
+// The main driver: the fixed start-up sequence, the reading mode, the fixed shutdown.
+#include "app/run_book.h"
+
+#include <charconv>
+#include <optional>
+
+#include "app/program.h"
+#include "book/open_book.h"
+#include "integrity/self_check.h"
+#include "menu/chapter_menu.h"
+#include "screen/message_bar.h"
+#include "viewer/bookmarks.h"
+
+namespace app {
+
+namespace {
+
+// Argument 1 as a chapter number: decimal digits only, so a sign, blanks or letters never open a
+// chapter, and a number too big for a chapter is never wrapped into one.
+std::optional<int> ChapterArgument(const std::string& argument) {
+  int value = 0;
+  const char* end = argument.data() + argument.size();
+  const auto [stop, error] = std::from_chars(argument.data(), end, value);
+  if (argument.empty() || argument.front() == '-' || error != std::errc() || stop != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+void RunBook(Program& program) {
+  screen::Toolkit& toolkit = program.toolkit;
+  platform::RunTime& rt = program.run_time;
+  DriverState& driver = program.driver;
+
+  toolkit.CursorOff();
+  integrity::VerifySelf(program, program.BookPath());
+  if (rt.heap().LargestFreeBlock() < kMinimumFreeBlockBytes) {
+    screen::ShowMessage(toolkit, "Insufficient Memory to Execute");
+    toolkit.CursorOn();
+    rt.ClearScreen();
+    rt.Halt(0);
+  }
+  driver.FontLoaded = false;
+  viewer::LoadBookmarks(program);
+  book::OpenBook(program);
+  // The book's start command runs here (unless any argument was given) once the command runner
+  // exists.
+  // The book's screen font is loaded here, after the start command, once font loading exists.
+  driver.StartChapter = 0;
+
+  if (program.book.chapterCount == 1) {
+    driver.CurrentChapter = 1;
+    menu::ShowChapter(program);
+    book::ReleaseCurrentEntry(program);
+  } else {
+    const std::string argument = program.Argument1();
+    if (!argument.empty()) {
+      driver.DirectOpen = false;
+      const std::optional<int> chapter = ChapterArgument(argument);
+      if (chapter && *chapter >= 1 && *chapter <= program.book.chapterCount) {
+        driver.StartChapter = static_cast<std::uint8_t>(*chapter);
+        driver.DirectOpen = true;
+      }
+    }
+    menu::RunChapterMenu(program);
+  }
+
+  book::CloseBook(program);
+  viewer::ReleaseBookmarks(program);
+  // The font buffer is released here when FontLoaded, once font loading exists.
+  // The book's exit command runs here once the command runner exists.
+  toolkit.RestoreStartMode();
+}
+
+}  // namespace app

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "book/chapter_text.h"
+#include "maker/text_encoder.h"
+
+namespace {
+
+// Codes 0-12 are 'a' to 'm', 13 a blank, 14 the line end.
+constexpr book::CodeTable kTable = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',
+                                    'i', 'j', 'k', 'l', 'm', ' ', 234};
+
+// Packs codes two to a byte, high half first; an odd count gets a filler code 0.
+std::vector<std::uint8_t> Pack(const std::vector<int>& codes) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < codes.size(); i += 2) {
+    const int low = i + 1 < codes.size() ? codes[i + 1] : 0;
+    bytes.push_back(static_cast<std::uint8_t>(codes[i] * 16 + low));
+  }
+  return bytes;
+}
+
+struct Expanded {
+  std::vector<std::byte> buffer;
+  book::ChapterText text;
+  explicit Expanded(int slots)
+      : buffer(slots * book::ChapterText::kSlotBytes), text(buffer.data(), slots) {}
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (int l = 1; l <= text.lineCount; ++l) lines.emplace_back(text.Line(l));
+    return lines;
+  }
+};
+
+std::vector<std::string> ExpandCodes(const std::vector<int>& codes,
+                                     const book::CodeTable& table = kTable) {
+  Expanded out(book::ChapterText::kChapterSlots);
+  book::ExpandText(out.text, Pack(codes), table);
+  return out.Lines();
+}
+
+struct Case {
+  const char* name;
+  std::vector<int> codes;
+  std::vector<std::string> lines;
+};
+
+TEST(ExpandText, DecodesStreams) {
+  const std::vector<Case> cases = {
+      {"empty stream", {}, {}},
+      {"table characters and a table line end", {0, 1, 13, 2, 14}, {"ab c"}},
+      {"escaped 234 ends the line like the table's", {0, 15, 14, 10, 1, 14}, {"a", "b"}},
+      {"two line ends store an empty line", {0, 14, 14, 1, 14}, {"a", "", "b"}},
+      {"last line without a line end is lost", {0, 14, 1, 2}, {"a"}},
+      {"filler code at the end is dropped with its line", {0, 14, 1}, {"a"}},
+      {"pending half literal is dropped", {0, 14, 15, 4}, {"a"}},
+      {"literal below 32 is stored unchanged", {15, 0, 7, 14}, {"\x07"}},
+      {"15 inside a literal is data", {15, 15, 15, 14}, {"\xff"}},
+      {"literal 0", {15, 0, 0, 14}, {std::string(1, '\0')}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandCodes(c.codes), c.lines) << c.name;
+  }
+}
+
+TEST(ExpandText, TableEntryOf234AnywhereEndsTheLine) {
+  book::CodeTable table = kTable;
+  table[14] = 'n';
+  table[0] = 234;
+  EXPECT_EQ(ExpandCodes({1, 14, 0, 0, 2, 0}, table), (std::vector<std::string>{"bn", "", "c"}));
+}
+
+TEST(ExpandText, KeepsTheFirst81CharactersOfALongLine) {
+  std::vector<int> codes(100, 3);  // 100 times 'd'
+  codes.push_back(14);
+  codes.push_back(4);
+  codes.push_back(14);
+  EXPECT_EQ(ExpandCodes(codes), (std::vector<std::string>{std::string(81, 'd'), "e"}));
+}
+
+TEST(ExpandText, StopsAtTheLastSlotAndWritesNothingPastIt) {
+  constexpr int kSlots = book::ChapterText::kDefinitionSlots;
+  std::vector<int> codes;
+  for (int l = 0; l < kSlots + 6; ++l) {
+    codes.insert(codes.end(), {l % 13, 1, 14});
+  }
+  // The slots are followed by guard bytes that must stay untouched.
+  std::vector<std::byte> buffer(kSlots * book::ChapterText::kSlotBytes + 82, std::byte{0x5a});
+  std::memset(buffer.data(), 0, kSlots * book::ChapterText::kSlotBytes);
+  book::ChapterText text(buffer.data(), kSlots);
+  book::ExpandText(text, Pack(codes), kTable);
+  EXPECT_EQ(text.lineCount, kSlots);
+  EXPECT_EQ(text.Line(kSlots), std::string(1, static_cast<char>('a' + (kSlots - 1) % 13)) + "b");
+  for (std::size_t i = kSlots * book::ChapterText::kSlotBytes; i < buffer.size(); ++i) {
+    ASSERT_EQ(buffer[i], std::byte{0x5a}) << "byte " << i << " past the slots was written";
+  }
+}
+
+TEST(ExpandText, LineOutsideTheStoredLinesIsEmpty) {
+  Expanded out(book::ChapterText::kDefinitionSlots);
+  book::ExpandText(out.text, Pack({0, 14, 1, 14}), kTable);
+  EXPECT_EQ(out.text.Line(0), "");
+  EXPECT_EQ(out.text.Line(-1), "");
+  EXPECT_EQ(out.text.Line(2), "b");
+  EXPECT_EQ(out.text.Line(3), "");
+  EXPECT_EQ(book::ChapterText().Line(1), "");
+}
+
+TEST(ExpandText, RestoresWhatTheMakerEncoded) {
+  std::vector<std::string> lines = {"The quick brown fox", "", "\x01\x7f\xff literal codes",
+                                    std::string(81, 'x'), "end"};
+  const maker::EncodedText encoded = maker::EncodeText(lines);
+  Expanded out(book::ChapterText::kChapterSlots);
+  book::ExpandText(out.text, encoded.bytes, encoded.codeTable);
+  EXPECT_EQ(out.Lines(), lines);
+}
+
+}  // namespace
