@@ -256,10 +256,7 @@ KeyDecoder::Parse KeyDecoder::DecodeCsi() {
       pending_.erase(0, i);
       return Parse::Done;
     }
-    if (++i > kMaxSequenceBytes) {
-      pending_.erase(0, i);
-      return Parse::Done;
-    }
+    if (++i > kMaxSequenceBytes) return DropOverlong(i);
   }
   if (i >= pending_.size()) return Parse::NeedMore;
   const std::string params = pending_.substr(2, i - 2);
@@ -310,6 +307,23 @@ void KeyDecoder::DecodeCsiKey(std::string_view params, char final_byte) {
   if (const std::uint8_t scan = ScanFor(*key, modifier); scan != 0) {
     Emit(InputEvent::Extended(scan));
   }
+}
+
+// Junk that only looks like a sequence: dropped through its final byte, or to the end of what
+// has come so far.
+KeyDecoder::Parse KeyDecoder::DropOverlong(std::size_t from) {
+  std::size_t i = from;
+  while (i < pending_.size()) {
+    const auto c = static_cast<unsigned char>(pending_[i]);
+    if (IsCsiFinal(c)) {
+      ++i;
+      break;
+    }
+    if (c < 0x20 || c > 0x3f) break;
+    ++i;
+  }
+  pending_.erase(0, i);
+  return Parse::Done;
 }
 
 KeyDecoder::Parse KeyDecoder::DecodeSs3() {

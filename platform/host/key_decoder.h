@@ -38,6 +38,7 @@ class KeyDecoder {
   Parse DecodeOne();
   Parse DecodeEscape();
   Parse DecodeCsi();
+  Parse DropOverlong(std::size_t from);
   Parse DecodeSs3();
   Parse DecodeUtf8();
   void DecodeCsiKey(std::string_view params, char final_byte);

@@ -1,0 +1,71 @@
+// The console on a terminal: the 80 x 25 text memory drawn through ncursesw at the top-left
+// (code page 437 as Unicode glyphs, DOS colours on the terminal's), keys and the mouse decoded
+// from the terminal's bytes, and the tick clock on the monotonic clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/host/host_machine.h"
+#include "platform/host/key_decoder.h"
+#include "platform/machine.h"
+#include "platform/text_memory.h"
+
+namespace platform::host {
+
+// The curses colour number (0-7) of a DOS colour's hue (DOS 1 is blue, curses' 1 is red).
+int CursesColour(int dos_colour);
+
+class HostConsole final : public Console {
+ public:
+  // Takes over the terminal; throws std::runtime_error when there is none to take.
+  explicit HostConsole(const HostOptions& options);
+  HostConsole(const HostConsole&) = delete;
+  HostConsole& operator=(const HostConsole&) = delete;
+  ~HostConsole() override;
+
+  TextMemory& Text() override { return text_; }
+  void Present() override;
+  bool ColourDisplay() const override { return colour_; }
+  void RestoreStartMode() override;
+
+  bool MousePresent() const override { return mouse_; }
+  bool InputWaiting() override;
+  std::optional<InputEvent> ReadInput(int timeout_ms) override;
+  MouseState ReadMouse() override;
+  void SetMousePosition(int column, int row) override;
+  void FlushInput() override;
+  bool TakeBreak() override;
+
+  std::uint32_t TickCount() override;
+  void Delay(int ms) override;
+
+ private:
+  void Activate();
+  void SetUpColours();
+  bool HandleResize();  // true when the window size changed
+  void DrawSizeNotice();
+  void DrawCell(int column, int row);
+  // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
+  void Pump(int wait_ms);
+  void TakeDecoded();
+  bool EndPending() const;
+
+  TextMemory text_;
+  TextMemory shown_;         // what the terminal shows now
+  bool full_redraw_ = true;  // the terminal's contents are unknown
+  bool active_ = false;      // curses owns the terminal
+  bool started_ = false;     // curses was set up once
+  bool notice_shown_ = false;
+  bool colour_ = true;
+  bool mouse_ = false;
+  bool bright_colours_ = false;  // colours 8-15 exist; else bright is bold
+  int cursor_visibility_ = -1;   // as last sent to curs_set
+  bool break_pending_ = false;
+  bool input_closed_ = false;  // the terminal hung up
+  KeyDecoder decoder_;
+  std::deque<InputEvent> queue_;
+};
+
+}  // namespace platform::host

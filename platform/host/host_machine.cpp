@@ -1,0 +1,40 @@
+// The host machine: the terminal console, drive C: on POSIX and the process environment.
+#include "platform/host/host_machine.h"
+
+#include <cstdlib>
+
+#include "platform/host/host_console.h"
+#include "platform/host/host_file_system.h"
+
+namespace platform::host {
+namespace {
+
+class HostEnvironment final : public Environment {
+ public:
+  std::optional<std::string> Get(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+};
+
+class HostMachine final : public Machine {
+ public:
+  explicit HostMachine(const HostOptions& options) : console_(options) {}
+  Console& console() override { return console_; }
+  FileSystem& files() override { return files_; }
+  Environment& environment() override { return environment_; }
+
+ private:
+  HostConsole console_;
+  HostFileSystem files_;
+  HostEnvironment environment_;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options) {
+  return std::make_unique<HostMachine>(options);
+}
+
+}  // namespace platform::host

@@ -1,0 +1,122 @@
+// Signal handlers and the emergency give-back of the terminal. Everything a handler touches is
+// a lock-free atomic or a plain value written before the guard is armed.
+#include "platform/host/terminal_guard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+
+namespace platform::host {
+namespace {
+
+std::atomic<bool> g_end_requested{false};
+std::atomic<bool> g_resize{false};
+std::atomic<bool> g_armed{false};
+int g_tty_fd = -1;
+termios g_start_settings{};
+int g_wake[2] = {-1, -1};
+std::terminate_handler g_previous_terminate = nullptr;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
+
+void WriteAll(int fd, const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: mouse reporting off, colours reset, cursor on, main screen, start settings.
+void EmergencyRestore() {
+  if (!g_armed.exchange(false)) return;
+  static constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  WriteAll(g_tty_fd, kMouseOff, sizeof kMouseOff - 1);
+  WriteAll(g_tty_fd, kGiveBack, sizeof kGiveBack - 1);
+  ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_start_settings);
+}
+
+void Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+}
+
+void OnEndRequest(int) {
+  g_end_requested = true;
+  Wake();
+}
+
+void OnResize(int) {
+  g_resize = true;
+  Wake();
+}
+
+// Gives the terminal back, then lets the signal take its earlier course (a core dump, or the
+// sanitizer's report) by re-raising it under the previous handler.
+void OnFatal(int signal_number) {
+  EmergencyRestore();
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    if (kFatalSignals[i] == signal_number)
+      ::sigaction(signal_number, &g_previous_fatal[i], nullptr);
+  }
+  ::raise(signal_number);
+}
+
+void OnTerminate() {
+  EmergencyRestore();
+  if (g_previous_terminate != nullptr) g_previous_terminate();
+  std::abort();
+}
+
+void Handle(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal_number, &action, previous);
+}
+
+}  // namespace
+
+void InstallTerminalGuard() {
+  static const bool installed = [] {
+    if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    for (const int s : {SIGTERM, SIGHUP, SIGINT}) Handle(s, OnEndRequest);
+    Handle(SIGWINCH, OnResize);
+    for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+      Handle(kFatalSignals[i], OnFatal, &g_previous_fatal[i]);
+    }
+    g_previous_terminate = std::set_terminate(OnTerminate);
+    std::atexit(EmergencyRestore);
+    return true;
+  }();
+  (void)installed;
+}
+
+void ArmTerminalGuard(int tty_fd, const termios& start_settings) {
+  g_tty_fd = tty_fd;
+  g_start_settings = start_settings;
+  g_armed = true;
+}
+
+void DisarmTerminalGuard() { g_armed = false; }
+
+bool EndRequested() { return g_end_requested; }
+
+bool TakeResize() { return g_resize.exchange(false); }
+
+int SignalWakeFd() { return g_wake[0]; }
+
+void DrainSignalWake() {
+  char buffer[64];
+  while (g_wake[0] >= 0 && ::read(g_wake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace platform::host

@@ -1,0 +1,28 @@
+// Process-wide terminal safety for the console: the signals it answers (end requests, window
+// size changes) and the give-back of the terminal on every way out, a crash included. Signal
+// handlers can only reach process-wide state, so this is the one place that keeps some.
+#pragma once
+
+#include <termios.h>
+
+namespace platform::host {
+
+// Installs the handlers once: SIGTERM, SIGHUP and SIGINT ask the reader to end, SIGWINCH marks
+// a resize, and fatal signals, std::terminate and exit give the terminal back first.
+void InstallTerminalGuard();
+// From now on a crash restores these terminal settings on tty_fd and switches mouse reporting off.
+void ArmTerminalGuard(int tty_fd, const termios& start_settings);
+void DisarmTerminalGuard();
+
+bool EndRequested();  // a SIGTERM, SIGHUP or SIGINT arrived
+bool TakeResize();    // true once after each SIGWINCH
+// Readable whenever a signal above arrived, so a poll() wakes for it; Drain empties it.
+int SignalWakeFd();
+void DrainSignalWake();
+
+// The escape sequences that switch xterm mouse reporting on (button and drag, SGR coordinates)
+// and off again.
+inline constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+inline constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+}  // namespace platform::host
