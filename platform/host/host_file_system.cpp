@@ -215,7 +215,7 @@ int HostFileSystem::SetAttributes(const std::string& path, std::uint8_t attribut
 Result<DirEntry> HostFileSystem::FindFirst(const std::string& pattern, std::uint8_t attributes) {
   const std::string posix = PosixPath(pattern);
   const std::string directory = DirectoryOf(posix);
-  std::string name_pattern = BaseName(posix);
+  const std::string name_pattern = BaseName(posix);
   if (name_pattern.find_first_of("*?") == std::string::npos) {
     struct stat st {};
     if (::stat(posix.c_str(), &st) != 0) {
@@ -227,14 +227,21 @@ Result<DirEntry> HostFileSystem::FindFirst(const std::string& pattern, std::uint
     if (!Wanted(entry.attributes, attributes)) return {{}, dos::kNoMoreFiles};
     return {entry, dos::kOk};
   }
-  if (name_pattern == "*.*") name_pattern = "*";  // DOS: every name, with or without a dot
+  // DOS: "NAME.*" also matches NAME without any extension.
+  std::string without_extension;
+  if (name_pattern.size() >= 2 && name_pattern.ends_with(".*")) {
+    without_extension = name_pattern.substr(0, name_pattern.size() - 2);
+  }
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return {{}, DosErrorFromErrno(errno, errno == ENOENT)};
   Result<DirEntry> found{{}, dos::kNoMoreFiles};
   while (const dirent* item = ::readdir(dir)) {
     const std::string name = item->d_name;
     if (name == "." || name == "..") continue;
-    if (::fnmatch(name_pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    const auto matches = [&name](const std::string& wanted) {
+      return !wanted.empty() && ::fnmatch(wanted.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    };
+    if (!matches(name_pattern) && !matches(without_extension)) continue;
     struct stat st {};
     const std::string full = directory == "/" ? "/" + name : directory + "/" + name;
     if (::stat(full.c_str(), &st) != 0) continue;
