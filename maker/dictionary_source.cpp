@@ -189,8 +189,8 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
 std::string DecompileDictionary(std::span<const std::uint8_t> block) {
   auto damaged = [](const std::string& what) { return MakerError("dictionary: " + what); };
   if (block.size() < viewer::kDictionaryHeaderBytes) throw damaged("the header is cut short");
-  const viewer::DictionaryHeader header = viewer::ParseDictionaryHeader(
-      block.first<viewer::kDictionaryHeaderBytes>());
+  const viewer::DictionaryHeader header =
+      viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
   const int count = std::max<int>(header.wordCount, 0);
   if (count > viewer::kMaxDictionaryWords) {
     throw damaged(std::to_string(count) + " words, more than a dictionary holds");

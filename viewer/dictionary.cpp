@@ -25,7 +25,8 @@ void Store32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-DictionaryHeader ParseDictionaryHeader(std::span<const std::uint8_t, kDictionaryHeaderBytes> bytes) {
+DictionaryHeader ParseDictionaryHeader(
+    std::span<const std::uint8_t, kDictionaryHeaderBytes> bytes) {
   DictionaryHeader h;
   h.wordCount = static_cast<std::int16_t>(Read16(&bytes[4]));
   std::copy_n(&bytes[6], h.definitionCodeTable.size(), h.definitionCodeTable.begin());
@@ -69,8 +70,7 @@ std::array<std::uint8_t, kDictionaryEntryBytes> StoreDictionaryEntry(const Dicti
 }
 
 std::uint32_t BlockPosition(app::Program& program, std::uint32_t offset) {
-  const std::uint64_t position =
-      static_cast<std::uint64_t>(program.book.dictionaryOffset) + offset;
+  const std::uint64_t position = static_cast<std::uint64_t>(program.book.dictionaryOffset) + offset;
   // Beyond a 32-bit position there is nothing to read: the same end as a read past the file.
   if (position > UINT32_MAX) program.run_time.RunError(platform::rte::kReadPastEnd);
   return static_cast<std::uint32_t>(position);
@@ -108,8 +108,8 @@ void ReleaseDictionaryIndex(app::Program& program) {
 DictionaryEntry IndexEntry(const app::Program& program, int number) {
   const auto* slot = reinterpret_cast<const std::uint8_t*>(program.dictionary.indexArea) +
                      static_cast<std::size_t>(number - 1) * kDictionaryEntryBytes;
-  return ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEntryBytes>(slot,
-                                                                                 kDictionaryEntryBytes));
+  return ParseDictionaryEntry(
+      std::span<const std::uint8_t, kDictionaryEntryBytes>(slot, kDictionaryEntryBytes));
 }
 
 int FindDictionaryWord(app::Program& program, const std::string& word) {

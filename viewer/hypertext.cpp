@@ -140,8 +140,8 @@ WindowBox DefinitionWindowBox(int rows, int width) {
   return box;
 }
 
-void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines,
-                          int line_count, int line_width, std::uint8_t fg, std::uint8_t bg) {
+void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines, int line_count,
+                          int line_width, std::uint8_t fg, std::uint8_t bg) {
   const std::span<const std::string> shown =
       lines.first(static_cast<std::size_t>(std::clamp<int>(line_count, 0, lines.size())));
   // With nothing but single spaces there is still a window to close: one blank row.

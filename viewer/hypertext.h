@@ -34,8 +34,8 @@ int ShownDefinitionRows(std::span<const std::string> lines);
 WindowBox DefinitionWindowBox(int rows, int width);
 
 // Shows `lines` (the first line_count of them) in the definition window until a key.
-void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines,
-                          int line_count, int line_width, std::uint8_t fg, std::uint8_t bg);
+void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines, int line_count,
+                          int line_width, std::uint8_t fg, std::uint8_t bg);
 
 // The command a definition's command line runs: `text` is the line from its second character
 // on (it begins with "#"); the first comma becomes a space. Sets `reset_colours` when it did.
