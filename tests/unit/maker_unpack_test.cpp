@@ -1,0 +1,146 @@
+// Books read back: unpacking and building again gives the same book; damaged books are reported
+// fault by fault.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maker/book_file.h"
+#include "maker/book_info.h"
+#include "maker/book_source.h"
+#include "maker/manifest.h"
+#include "maker/unpack.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+maker::BookSource OddBook() {
+  maker::BookSource source;
+  source.titleLines = {"\"Quoted\" \\ title", "\x01\x02 smiles \x82", ""};
+  source.titleAlign = 2;
+  source.titleBoxStyle = 3;  // no shadow
+  source.titleBoxPosition = 1;
+  source.backdropChar = 0;
+  source.menuLeft = 12;
+  source.menuBoxStyle = 205;  // a frame drawn with one character
+  source.helpFg = 12;
+  source.exitCommand = "BYE.COM";
+  source.AddChapter("Plain", {"one", "", "`emph` |hyper|", ""});
+  maker::ChapterSource& odd = source.AddChapter("Control \x0A\x0D\x09", {});
+  odd.lines = {std::string("\x00\x0A\x0D\x09\x7F\xFF", 6), std::string(81, '\xB1'), "#"};
+  odd.printEnabled = false;
+  odd.hyperBg = 5;
+  source.AddChapter("Empty", {});
+  source.font.assign(maker::kFontBytes, 0);
+  for (std::size_t i = 0; i < source.font.size(); ++i) source.font[i] = i % 251;
+  return source;
+}
+
+Bytes RebuildFromUnpack(const Bytes& book) {
+  test_support::TempDir dir;
+  maker::UnpackBook(maker::ReadBookFile(book), dir.path() / "src");
+  return maker::BuildBook(maker::ReadBookDirectory(dir.path() / "src"),
+                          std::span(book).first(maker::kDosStubSize));
+}
+
+TEST(Unpack, RebuildsTheSameBook) {
+  const Bytes book = maker::BuildBook(OddBook(), maker::MinimalDosStub());
+  EXPECT_EQ(RebuildFromUnpack(book), book);
+
+  maker::BookSource single;
+  single.AddChapter("Alone", {"only", "chapter"}).statusFg = 14;
+  const Bytes one = maker::BuildBook(single, maker::MinimalDosStub());
+  EXPECT_EQ(RebuildFromUnpack(one), one);
+}
+
+TEST(Unpack, RefusesToOverwriteSources) {
+  maker::BookSource source;
+  source.AddChapter("a", {"b"});
+  const Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
+  test_support::TempDir dir;
+  dir.Write("book.toml", "# the author's own\n");
+  EXPECT_THROW(maker::UnpackBook(maker::ReadBookFile(book), dir.path()), maker::MakerError);
+  std::ifstream in(dir.path() / "book.toml");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "# the author's own\n");
+}
+
+TEST(ReadBookFile, ReadsAGoodBookWithoutFaults) {
+  const Bytes book = maker::BuildBook(OddBook(), maker::MinimalDosStub());
+  const maker::BookView view = maker::ReadBookFile(book);
+  EXPECT_TRUE(view.faults.empty());
+  EXPECT_TRUE(view.ChecksumGood());
+  EXPECT_EQ(view.dataOffset, maker::kDosStubSize);
+  ASSERT_EQ(view.chapters.size(), 3u);
+  EXPECT_EQ(view.chapters[1].lines, OddBook().chapters[1].lines);
+  EXPECT_EQ(view.font.bytes, OddBook().font);
+  const std::string info = maker::DescribeBook(view, "odd");
+  EXPECT_NE(info.find("Faults: none"), std::string::npos) << info;
+  EXPECT_NE(info.find("Plain"), std::string::npos) << info;
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(Bytes&)> change;
+  const char* fault;
+};
+
+class ReadBookFileFaults : public testing::TestWithParam<Damage> {};
+
+// Entries of the three-chapter book below: the table is at the offset stored at data + 9.
+std::size_t Entry(const Bytes& b, int n) {
+  const std::size_t table = b[521] | b[522] << 8 | b[523] << 16 | b[524] << 24;
+  return table + (n - 1) * 81;
+}
+
+TEST_P(ReadBookFileFaults, ListsTheFault) {
+  maker::BookSource source;
+  source.AddChapter("one", {"first"});
+  source.AddChapter("two", {"second", "text"});
+  source.AddChapter("three", {"third"});
+  Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
+  GetParam().change(book);
+  const maker::BookView view = maker::ReadBookFile(book);
+  std::string all;
+  for (const std::string& fault : view.faults) all += fault + "\n";
+  all += maker::ChecksumFault(view);
+  EXPECT_NE(all.find(GetParam().fault), std::string::npos) << all;
+  EXPECT_NE(maker::DescribeBook(view, "b").find(GetParam().fault), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBookFileFaults,
+    testing::Values(
+        Damage{"BadChecksum", [](Bytes& b) { b[700] ^= 1; }, "bad checksum"},
+        Damage{"NoChapters", [](Bytes& b) { b[512] = 0; }, "claims 0 chapters"},
+        Damage{"TooManyChapters", [](Bytes& b) { b[512] = 251; }, "claims 251 chapters"},
+        Damage{"TableOutside", [](Bytes& b) { Put32(b, 521, 0x00FFFFFF); },
+               "chapter table at 16777215"},
+        Damage{"TextOutside", [](Bytes& b) { Put32(b, Entry(b, 2) + 66, 100); },
+               "chapter 2: its text offset 100 lies outside"},
+        Damage{"TextTooLong",
+               [](Bytes& b) {
+                 b[Entry(b, 3) + 70] = 0x60;
+                 b[Entry(b, 3) + 71] = 0xEA;  // 60,000
+               },
+               "chapter 3: its text claims 60000 bytes"},
+        Damage{"TextPastTheEnd", [](Bytes& b) { b[Entry(b, 1) + 71] = 0x10; },
+               "chapter 1: its text (4099 bytes"},
+        Damage{"FontOutside", [](Bytes& b) { Put32(b, 517, 600); }, "the font (4096 bytes at 600)"},
+        Damage{"DictionaryOutside", [](Bytes& b) { Put32(b, 513, 0xFFFFFFF0); },
+               "dictionary offset 4294967280"}),
+    [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST(ReadBookFile, RefusesAFileThatCarriesNoBook) {
+  EXPECT_THROW(maker::ReadBookFile(Bytes(2000, 0)), maker::MakerError);
+  EXPECT_THROW(maker::ReadBookFile(maker::MinimalDosStub()), maker::MakerError);
+}
+
+}  // namespace
