@@ -15,8 +15,9 @@ class Heap {
 
   // nullptr when no free block is large enough (the run time turns that into error 203).
   std::byte* TryAllocate(std::size_t size_bytes);
-  // Gives back a block taken by TryAllocate, with the same size.
-  void Release(std::byte* block, std::size_t size_bytes);
+  // Gives back a block taken by TryAllocate, with the same size. False (and nothing changed)
+  // for a block that is not in use: outside the arena, or overlapping free space.
+  bool Release(std::byte* block, std::size_t size_bytes);
 
   std::size_t LargestFreeBlock() const;
   std::size_t TotalFree() const;

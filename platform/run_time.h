@@ -29,6 +29,7 @@ constexpr int kReadPastEnd = 100;  // "Disk read error (end of file?)": a short 
 constexpr int kWriteFailure = 101;
 constexpr int kFileNotOpen = 103;
 constexpr int kHeapOverflow = 203;
+constexpr int kInvalidPointer = 204;  // a block given back that was not taken
 constexpr int kBreakExitCode = 255;
 }  // namespace rte
 
@@ -90,6 +91,10 @@ class RunTime {
   std::string ReadLine();
 
  private:
+  void Put(const std::string& text);  // console output without the break check
+  void NextRow();
+  void EraseLastTyped();
+
   Machine& machine_;
   Heap heap_;
   std::vector<ExitProcedure> exit_chain_;  // back() is the head

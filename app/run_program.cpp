@@ -1,0 +1,55 @@
+// Start-up and the end of every run: modules start in their fixed order, the body runs, and
+// whatever way the program ends, the exit chain runs and the console is given back.
+#include "app/run_program.h"
+
+#include <string>
+
+#include "app/run_book.h"
+#include "book/book_data_offset.h"
+#include "integrity/error_report.h"
+#include "menu/picker_settings.h"
+#include "platform/run_time.h"
+
+namespace app {
+
+int RunProgram(platform::Machine& machine, std::vector<std::string> args,
+               std::size_t heap_size_bytes) {
+  return RunProgram(machine, std::move(args), RunBook, heap_size_bytes);
+}
+
+int RunProgram(platform::Machine& machine, std::vector<std::string> args,
+               const std::function<void(Program&)>& body, std::size_t heap_size_bytes) {
+  if (args.empty()) args.emplace_back();  // the book path is always there, even if empty
+  platform::RunTime run_time(machine, heap_size_bytes);
+  platform::ProgramEnd end;
+  int exit_code = 0;
+  try {
+    Program program(machine, run_time, std::move(args));  // the toolkit starts first
+    try {
+      integrity::InstallErrorReporter(program);
+      // The printer channel starts here.
+      menu::InitPickerSettings(program);
+      // The swapping executor starts here, last, and binds the command runner's hooks.
+      book::FindBookDataOffset(program);
+      body(program);
+      run_time.Halt(0);
+    } catch (const platform::ProgramEnd& caught) {
+      end = caught;
+    }
+    exit_code = run_time.RunExitChain(end);
+    // An error no exit procedure explained gets the run time's own line.
+    if (run_time.errorAddress()) {
+      run_time.RestoreStartAttribute();
+      run_time.Write("Runtime error " + std::to_string(exit_code) + ".\r\n");
+    }
+  } catch (const platform::ProgramEnd& late) {
+    exit_code = late.exitCode;  // a Ctrl-Break during that last line
+  } catch (...) {
+    machine.console().RestoreStartMode();
+    throw;
+  }
+  machine.console().RestoreStartMode();
+  return exit_code;
+}
+
+}  // namespace app

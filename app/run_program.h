@@ -1,0 +1,26 @@
+// The program's start and end: the run time and program context are built, the modules start in
+// their fixed order, the body runs, and every end (orderly, run-time error, Ctrl-Break) goes
+// through the exit chain and gives the console back in its start mode.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/machine.h"
+
+namespace app {
+
+constexpr std::size_t kDefaultHeapBytes = 512 * 1024;
+
+// Runs the reader (RunBook) and returns the exit code.
+int RunProgram(platform::Machine& machine, std::vector<std::string> args,
+               std::size_t heap_size_bytes = kDefaultHeapBytes);
+// The same start and end around another body (the toolkit demo, tests).
+int RunProgram(platform::Machine& machine, std::vector<std::string> args,
+               const std::function<void(Program&)>& body,
+               std::size_t heap_size_bytes = kDefaultHeapBytes);
+
+}  // namespace app

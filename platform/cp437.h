@@ -1,0 +1,22 @@
+// Code page 437, the character set of the book data and of the text memory, and its mapping to
+// Unicode: the one table of the program. Control codes 0-31 and 127 map to their screen glyphs
+// (a smiley for 1, arrows for 24-27, a house for 127), as the text memory shows them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+char32_t Cp437ToUnicode(std::uint8_t character);
+// Nothing when the code point has no glyph in code page 437.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
+
+// Code page 437 bytes as UTF-8 text.
+std::string Cp437ToUtf8(std::string_view text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The first-fit arena: blocks are cut from the lowest free block that is large enough, in
+// 8-byte units, and merged with their neighbours when given back.
+#include "platform/heap.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kGranularityBytes = 8;
+
+std::size_t Rounded(std::size_t size_bytes) {
+  const std::size_t size = std::max<std::size_t>(size_bytes, 1);
+  return (size + kGranularityBytes - 1) / kGranularityBytes * kGranularityBytes;
+}
+
+}  // namespace
+
+Heap::Heap(std::size_t size_bytes) : arena_(size_bytes / kGranularityBytes * kGranularityBytes) {
+  if (!arena_.empty()) free_.push_back({0, arena_.size()});
+}
+
+std::byte* Heap::TryAllocate(std::size_t size_bytes) {
+  const std::size_t size = Rounded(size_bytes);
+  for (auto it = free_.begin(); it != free_.end(); ++it) {
+    if (it->size_bytes < size) continue;
+    std::byte* block = arena_.data() + it->offset;
+    it->offset += size;
+    it->size_bytes -= size;
+    if (it->size_bytes == 0) free_.erase(it);
+    return block;
+  }
+  return nullptr;
+}
+
+bool Heap::Release(std::byte* block, std::size_t size_bytes) {
+  if (block < arena_.data() || block >= arena_.data() + arena_.size()) return false;
+  const std::size_t offset = static_cast<std::size_t>(block - arena_.data());
+  const std::size_t size = Rounded(size_bytes);
+  if (offset % kGranularityBytes != 0 || size > arena_.size() - offset) return false;
+  const auto next = std::find_if(free_.begin(), free_.end(),
+                                 [&](const FreeBlock& b) { return b.offset > offset; });
+  // A block that overlaps a free one was never taken, or was given back already.
+  if (next != free_.end() && offset + size > next->offset) return false;
+  if (next != free_.begin()) {
+    const FreeBlock& before = *std::prev(next);
+    if (before.offset + before.size_bytes > offset) return false;
+  }
+  auto it = free_.insert(next, {offset, size});
+  if (std::next(it) != free_.end() && it->offset + it->size_bytes == std::next(it)->offset) {
+    it->size_bytes += std::next(it)->size_bytes;
+    free_.erase(std::next(it));
+  }
+  if (it != free_.begin()) {
+    auto before = std::prev(it);
+    if (before->offset + before->size_bytes == it->offset) {
+      before->size_bytes += it->size_bytes;
+      free_.erase(it);
+    }
+  }
+  return true;
+}
+
+std::size_t Heap::LargestFreeBlock() const {
+  std::size_t largest = 0;
+  for (const FreeBlock& b : free_) largest = std::max(largest, b.size_bytes);
+  return largest;
+}
+
+std::size_t Heap::TotalFree() const {
+  std::size_t total = 0;
+  for (const FreeBlock& b : free_) total += b.size_bytes;
+  return total;
+}
+
+std::size_t Heap::HeapTop() const {
+  if (!free_.empty() && free_.back().offset + free_.back().size_bytes == arena_.size()) {
+    return free_.back().offset;
+  }
+  return arena_.size();
+}
+
+}  // namespace platform

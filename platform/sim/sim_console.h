@@ -1,0 +1,87 @@
+// The sim machine's console: the text memory, a scripted queue of input events and waits, mouse
+// state that follows the scripted buttons and moves, and a fake tick clock (18.2 ticks a second)
+// advanced only by scripted waits and Delay. Nothing depends on real time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform::sim {
+
+// The program wanted input the test did not script. what() carries the screen at that moment.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  explicit ScriptExhausted(const std::string& what) : std::runtime_error(what) {}
+};
+
+class SimConsole : public Console {
+ public:
+  // --- Script --------------------------------------------------------------------------------
+  void Push(const InputEvent& event);
+  void PushWait(int ms);  // time passes with nothing typed
+  // Ctrl-Break pressed when the script reaches this point (the BIOS also queues a 0,0 key).
+  void PushBreak();
+  void BreakNow() { break_pending_ = true; }
+  bool ScriptEmpty() const { return script_.empty(); }
+  std::size_t ScriptLength() const { return script_.size(); }
+
+  // --- Settings and observations ------------------------------------------------------------
+  void SetColourDisplay(bool colour) { colour_display_ = colour; }
+  void SetMousePresent(bool present) { mouse_present_ = present; }
+  int presentCount() const { return present_count_; }
+  int startModeRestores() const { return start_mode_restores_; }
+  std::uint64_t elapsedMs() const { return elapsed_ms_; }
+  // A console dump for failure messages: the screen and the cursor.
+  std::string Describe() const;
+
+  // --- Console ------------------------------------------------------------------------------
+  TextMemory& Text() override { return text_; }
+  const TextMemory& TextView() const { return text_; }
+  void Present() override { ++present_count_; }
+  bool ColourDisplay() const override { return colour_display_; }
+  void RestoreStartMode() override;
+  bool MousePresent() const override { return mouse_present_; }
+  bool InputWaiting() override;
+  std::optional<InputEvent> ReadInput(int timeout_ms) override;
+  MouseState ReadMouse() override;
+  void SetMousePosition(int column, int row) override;
+  void FlushInput() override;
+  bool TakeBreak() override;
+  std::uint32_t TickCount() override;
+  void Delay(int ms) override;
+
+ private:
+  struct Step {
+    bool is_wait = false;
+    bool is_break = false;
+    int wait_ms = 0;
+    InputEvent event{};
+  };
+  // Moves the clock and uses up scripted waits at the front of the queue.
+  void PassTime(int ms);
+  // Acts on a scripted break at the front; true when it was there.
+  void TakeScriptedBreak();
+  InputEvent Deliver();
+  // A program that keeps polling an empty script would never end: fail the test instead.
+  void CountIdle();
+  [[noreturn]] void Exhausted(const std::string& why) const;
+
+  TextMemory text_;
+  CursorState start_cursor_{};
+  std::deque<Step> script_;
+  MouseState mouse_{};
+  bool colour_display_ = true;
+  bool mouse_present_ = true;
+  bool break_pending_ = false;
+  int present_count_ = 0;
+  int start_mode_restores_ = 0;
+  int idle_calls_ = 0;
+  std::uint64_t elapsed_ms_ = 0;
+};
+
+}  // namespace platform::sim

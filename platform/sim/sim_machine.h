@@ -1,0 +1,70 @@
+// A deterministic machine for tests: the sim console (screen, scripted input, fake clock), the
+// sim drives and an environment, behind the one Machine interface the reader is given.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sim/sim_console.h"
+#include "platform/sim/sim_file_system.h"
+
+namespace platform::sim {
+
+class SimEnvironment : public Environment {
+ public:
+  void Set(const std::string& name, const std::string& value);
+  void Unset(const std::string& name);
+  std::optional<std::string> Get(const std::string& name) override;
+
+ private:
+  std::map<std::string, std::string> values_;  // names upper-case, as DOS keeps them
+};
+
+class SimMachine : public Machine {
+ public:
+  Console& console() override { return console_; }
+  FileSystem& files() override { return files_; }
+  Environment& environment() override { return environment_; }
+  SimConsole& simConsole() { return console_; }
+  SimFileSystem& simFiles() { return files_; }
+
+  // --- Scripted input -----------------------------------------------------------------------
+  void PushKey(std::uint8_t character, std::uint8_t scan = 0);
+  void PushExtended(std::uint8_t scan);
+  void Type(const std::string& text);  // one key per character
+  void PushMove(MouseDirection direction);
+  void PushPress(MouseButton button);
+  void PushRelease(MouseButton button);
+  void PushClick(MouseButton button);  // press and release
+  void PushWait(int ms);
+  void PushTerminate();
+  void PushBreak();  // Ctrl-Break at this point of the script
+  void BreakNow();   // Ctrl-Break pressed already
+
+  // --- Settings -----------------------------------------------------------------------------
+  void SetColourDisplay(bool colour);
+  void SetMousePresent(bool present);
+  void SetEnv(const std::string& name, const std::string& value);
+
+  // --- Files --------------------------------------------------------------------------------
+  void AddFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  void AddFile(const std::string& path, const std::string& bytes);
+  std::vector<std::uint8_t> FileBytes(const std::string& path) const;  // empty when missing
+  bool FileExists(const std::string& path) const;
+  void FailNext(FileOp op, int dos_code);
+
+  // --- Screen -------------------------------------------------------------------------------
+  TextMemory& Text() { return console_.Text(); }
+  std::string RowText(int row) const;  // code page 437 bytes
+  std::string Dump() const;
+
+ private:
+  SimConsole console_;
+  SimFileSystem files_;
+  SimEnvironment environment_;
+};
+
+}  // namespace platform::sim
