@@ -1,0 +1,180 @@
+// The toolkit demo (ebook --demo) in a real terminal: every colour pair, the box and code page
+// 437 glyphs, the message bar, key and mouse codes, the size notice, and the terminal given back
+// after every kind of end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "terminal/pty_terminal.h"
+
+namespace {
+
+using terminal_test::PtyOptions;
+using terminal_test::PtyTerminal;
+
+constexpr int kKeyRow = 24;
+
+// The demo, started and drawn.
+class Demo : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(term_.WaitForText("Last key:", kKeyRow)) << term_.Dump(); }
+  void ExpectKeyCode(const std::string& bytes, int code, const std::string& name) {
+    term_.Send(bytes);
+    EXPECT_TRUE(term_.WaitForText("Last key: " + std::to_string(code) + " ", kKeyRow))
+        << name << "\n"
+        << term_.Dump();
+  }
+  void ExpectEndedInGoodOrder(int exit_code) {
+    ASSERT_TRUE(term_.WaitForExit()) << term_.Dump();
+    EXPECT_EQ(term_.ExitCode(), exit_code);
+    EXPECT_EQ(term_.RestoreProblems(), "");
+  }
+
+  PtyTerminal term_{EBOOK_BINARY, {"--demo"}};
+};
+
+TEST_F(Demo, ShowsEveryColourPair) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      const int column = 2 + 5 * fg;  // the cell of the foreground digit in " fb  "
+      const int row = 1 + bg;
+      const std::string where = "fg " + std::to_string(fg) + " bg " + std::to_string(bg);
+      EXPECT_EQ(term_.Glyph(column, row), static_cast<char32_t>(kHex[fg])) << where;
+      EXPECT_EQ(term_.Glyph(column + 1, row), static_cast<char32_t>(kHex[bg])) << where;
+      EXPECT_EQ(term_.Foreground(column, row), fg) << where;
+      EXPECT_EQ(term_.Background(column, row), bg) << where;
+      EXPECT_EQ(term_.Background(column + 3, row), bg) << where << " (trailing blank)";
+    }
+  }
+}
+
+TEST_F(Demo, DrawsBoxStylesAndCodePageGlyphs) {
+  struct Expected {
+    int column, row;
+    char32_t glyph;
+  };
+  const std::vector<Expected> cells = {
+      {2, 10, U'┌'},  {20, 10, U'┐'}, {2, 16, U'└'},  {20, 16, U'┘'}, {2, 13, U'│'},
+      {10, 10, U'─'}, {22, 10, U'╔'}, {40, 16, U'╝'}, {22, 13, U'║'}, {30, 10, U'═'},
+      {42, 10, U'╓'}, {60, 16, U'╜'}, {42, 13, U'║'}, {50, 10, U'─'}, {62, 10, U'╒'},
+      {79, 16, U'╛'}, {62, 13, U'│'}, {70, 16, U'═'}, {4, 12, U'☺'},  {6, 12, U'↑'},
+      {7, 12, U'↓'},  {9, 12, U'►'},  {10, 12, U'◄'}, {12, 12, U'√'}, {14, 12, U'░'},
+      {15, 12, U'▒'}, {16, 12, U'▓'}, {17, 12, U'█'},
+  };
+  for (const Expected& e : cells) {
+    EXPECT_EQ(term_.Glyph(e.column, e.row), e.glyph)
+        << "column " << e.column << " row " << e.row << "\n"
+        << term_.Dump();
+  }
+  EXPECT_EQ(term_.Foreground(4, 12), 15);
+  EXPECT_EQ(term_.Background(4, 12), 1);
+  EXPECT_FALSE(term_.CursorVisible());
+}
+
+TEST_F(Demo, KeysAndMouseGiveTheirKeyCodes) {
+  const std::vector<std::tuple<std::string, int, std::string>> keys = {
+      {"\x1bp", 153, "Alt-P"},
+      {"\x1b"
+       "d",
+       160, "Alt-D"},
+      {"\x1bOP", 187, "F1"},
+      {"\x1b[6~", 209, "PgDn"},
+      {"\x1b[A", 200, "Up"},
+      {"\x1b[H", 199, "Home"},
+      {"x", 120, "a letter"},
+      {"\xc3\xa9", 130, "a UTF-8 letter with a code page 437 form"},
+      {"\x1b[<64;40;13M", 128, "wheel up"},
+      {"\x1b[<65;40;13M", 129, "wheel down"},
+      {"\x1b[<2;40;13M\x1b[<2;40;13m", 132, "right button"},
+      {"\x1b[<0;40;13M\x1b[<0;40;13m", 133, "left button"},
+      {"\x1b[<0;40;13M\x1b[<32;45;14M\x1b[<0;45;14m", 131, "drag to the right"},
+      {"\x1b[<0;45;14M\x1b[<32;45;11M\x1b[<0;45;11m", 128, "drag upwards"},
+  };
+  for (const auto& [bytes, code, name] : keys) ExpectKeyCode(bytes, code, name);
+  // A lone Esc ends the demo once the wait for a sequence is over.
+  term_.Send("\x1b");
+  ExpectEndedInGoodOrder(0);
+}
+
+TEST_F(Demo, MessageBarIsYellowOnRedWithADoubleBorder) {
+  term_.Send("M");
+  ASSERT_TRUE(term_.WaitForText("This is the message bar.", 19)) << term_.Dump();
+  EXPECT_EQ(term_.Glyph(1, 18), U'╔');
+  EXPECT_EQ(term_.Glyph(80, 18), U'╗');
+  EXPECT_EQ(term_.Glyph(1, 19), U'║');
+  EXPECT_EQ(term_.Glyph(1, 20), U'╚');
+  EXPECT_EQ(term_.Glyph(40, 20), U'═');
+  const std::string row = term_.RowText(19);
+  const int text_column = 1 + (80 - 24) / 2;  // 24 characters centred between columns 1 and 80
+  EXPECT_EQ(term_.Glyph(text_column, 19), U'T') << row;
+  for (const int column : {1, text_column, 70}) {
+    EXPECT_EQ(term_.Foreground(column, 19), 14) << column;
+    EXPECT_EQ(term_.Background(column, 19), 4) << column;
+  }
+  term_.Send(" ");  // taken by the bar; the next key is the demo's again
+  term_.Send("x");
+  ASSERT_TRUE(term_.WaitForText("Last key: 120 ", kKeyRow)) << term_.Dump();
+  EXPECT_EQ(term_.RowText(19).find("message bar"), std::string::npos) << "the bar is closed";
+  EXPECT_EQ(term_.Background(1, 19), 0);
+}
+
+TEST_F(Demo, QuitEndsWithCodeZeroAndTheTerminalBack) {
+  EXPECT_TRUE(term_.AltScreen());
+  EXPECT_NE(term_.MouseMode(), 0);
+  term_.Send("q");
+  ExpectEndedInGoodOrder(0);
+}
+
+TEST_F(Demo, RunTimeErrorIsReportedThenEndsWithCodeOne) {
+  term_.Send("E");
+  ASSERT_TRUE(term_.WaitForText("Abnormal exit: - Error: 2 - File not found", 19)) << term_.Dump();
+  EXPECT_EQ(term_.Foreground(40, 19), 14);
+  EXPECT_EQ(term_.Background(40, 19), 4);
+  term_.Send(" ");
+  ExpectEndedInGoodOrder(1);
+}
+
+TEST_F(Demo, CtrlCIsCtrlBreak) {
+  term_.Send("\x03");
+  ASSERT_TRUE(term_.WaitForText("Abnormal exit: - BREAK Key pressed.", 19)) << term_.Dump();
+  term_.Send(" ");
+  ExpectEndedInGoodOrder(1);
+}
+
+TEST_F(Demo, EndRequestSignalsEndInGoodOrder) {
+  term_.Signal(SIGTERM);
+  ExpectEndedInGoodOrder(0);
+}
+
+TEST(DemoSignals, HangUpEndsInGoodOrder) {
+  PtyTerminal term(EBOOK_BINARY, {"--demo"});
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  term.Signal(SIGHUP);
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(term.RestoreProblems(), "");
+}
+
+TEST(DemoSize, SmallTerminalShowsANoticeUntilEnlarged) {
+  PtyOptions options;
+  options.columns = 60;
+  options.rows = 20;
+  PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
+  ASSERT_TRUE(term.WaitForText("This book needs a terminal of at least 80 x 25;")) << term.Dump();
+  EXPECT_TRUE(term.WaitForText("60x20. Please enlarge it.")) << term.Dump();
+  term.Resize(80, 25);
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  EXPECT_EQ(term.Glyph(2, 10), U'┌');
+  term.Resize(70, 25);
+  EXPECT_TRUE(term.WaitForText("this one is 70x25.")) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(term.RestoreProblems(), "");
+}
+
+}  // namespace
