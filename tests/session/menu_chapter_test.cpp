@@ -202,5 +202,25 @@ TEST(ChapterMenu, MenuPlacementAndColoursComeFromTheHeader) {
   EXPECT_EQ(s.At(10, 14).attribute, 3 + 16 * 6);
 }
 
+TEST(ChapterMenu, AMenuPlacedOffTheScreenIsHeldOnIt) {
+  maker::BookSource source = Source(3);
+  source.menuLeft = 200;
+  source.menuTop = 40;
+  sim_test::SimSession session;
+  AddBook(session.machine, source);
+  session.machine.PushExtended(80);
+  session.machine.PushKey(13);
+  const TextMemory s = ScreenWhenKeysRunOut(session, {kBookPath});
+  EXPECT_EQ(s.RowText(1).substr(0, 17), "Text of chapter 2") << s.Dump();
+
+  sim_test::SimSession menu_session;
+  AddBook(menu_session.machine, source);
+  const TextMemory menu = ScreenWhenKeysRunOut(menu_session, {kBookPath});
+  // Width 10: the box takes columns 65 to 80 and its one item row sits above row 25.
+  EXPECT_EQ(menu.At(65, 23).character, 218) << menu.Dump();
+  EXPECT_EQ(menu.At(80, 25).character, 217);
+  EXPECT_EQ(menu.At(66, 24).character, 16);
+}
+
 }  // namespace
 }  // namespace menu
