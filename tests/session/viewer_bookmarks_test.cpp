@@ -1,0 +1,189 @@
+// The bookmark file: what leaving a chapter writes, what start-up reads, the resume prompt, and
+// a save that fails part-way.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/sim/sim_file_system.h"
+#include "tests/session/viewer_session.h"
+
+namespace {
+
+using platform::sim::FileOp;
+using platform::sim::SimMachine;
+using namespace viewer_test;
+
+constexpr char kResumeQuestion[] = "You have already started this Chapter. Resume (y/n) ?";
+
+std::vector<std::uint8_t> TableWith(int chapter, int line, std::size_t size = 500) {
+  std::vector<std::uint8_t> bytes(size, 0);
+  bytes[2 * (chapter - 1)] = static_cast<std::uint8_t>(line & 0xFF);
+  bytes[2 * (chapter - 1) + 1] = static_cast<std::uint8_t>(line >> 8);
+  return bytes;
+}
+
+bool ResumePromptShown(SimMachine& machine) {
+  return machine.RowText(11).substr(13, sizeof(kResumeQuestion) - 1) == kResumeQuestion;
+}
+
+TEST(Bookmarks, LeavingChapterThreeAtLine41StoresItAtOffsetFour) {
+  SimMachine machine;
+  InstallBook(machine, ChaptersBook(3, 100));
+  GoToLine(machine, "41");
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine, {kBookPath, "3"}), 0) << machine.Dump();
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(3, 41));
+  EXPECT_FALSE(machine.FileExists("C:\\BOOK.BM$"));
+
+  // The next visit asks, and Y shows lines 41 to 64.
+  machine.PushKey('y');
+  ASSERT_FALSE(RunReader(machine, {kBookPath, "3"}));
+  EXPECT_EQ(ShownTop(machine), 41) << machine.Dump();
+  EXPECT_EQ(machine.RowText(24), Padded("Line 64"));
+}
+
+TEST(Bookmarks, ResumePromptAnswers) {
+  const struct {
+    const char* name;
+    int remembered;
+    std::function<void(SimMachine&)> keys;
+    int top;
+  } cases[] = {
+      {"Y", 41, [](SimMachine& m) { m.PushKey('Y'); }, 41},
+      {"N", 41, [](SimMachine& m) { m.PushKey('N'); }, 1},
+      {"n after ignored keys", 41,
+       [](SimMachine& m) {
+         m.PushKey(27);
+         m.PushKey('q');
+         m.PushExtended(scan::kDown);
+         m.PushClick(platform::MouseButton::Right);
+         m.PushKey('n');
+       },
+       1},
+      {"a line past the last page", 500, [](SimMachine& m) { m.PushKey('y'); }, 77},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMachine machine;
+    InstallBook(machine, OneChapterBook(NumberedLines(100)));
+    machine.AddFile(kBookmarkPath, TableWith(1, c.remembered));
+    c.keys(machine);
+    ASSERT_FALSE(RunReader(machine));
+    EXPECT_EQ(ShownCounter(machine), std::to_string(c.top) + "/100") << machine.Dump();
+    EXPECT_EQ(ShownTop(machine), c.top);
+  }
+}
+
+TEST(Bookmarks, ThePromptIsAYellowOnBlueBoxOverAClearedScreen) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.AddFile(kBookmarkPath, TableWith(1, 2));
+  ASSERT_FALSE(RunReader(machine));
+  ASSERT_TRUE(ResumePromptShown(machine)) << machine.Dump();
+  const auto& text = machine.Text();
+  EXPECT_EQ(text.At(12, 10).character, 0xC9);
+  EXPECT_EQ(text.At(69, 12).character, 0xBC);
+  EXPECT_EQ(text.At(12, 10).attribute, 14 + 16 * 1);
+  EXPECT_EQ(text.At(14, 11).attribute, 14 + 16 * 1);
+  EXPECT_EQ(machine.RowText(1), Padded(""));
+}
+
+TEST(Bookmarks, LeavingOnTheFirstPageStoresOneAndTheNextVisitDoesNotAsk) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.PushKey('q');
+  ASSERT_EQ(RunReader(machine), 0);
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 1));
+  ASSERT_FALSE(RunReader(machine));
+  EXPECT_FALSE(ResumePromptShown(machine));
+  EXPECT_EQ(ShownTop(machine), 1) << machine.Dump();
+}
+
+TEST(Bookmarks, AChapterWithoutBookmarksLeavesTheFileAlone) {
+  SimMachine machine;
+  maker::BookSource book = OneChapterBook(NumberedLines(100));
+  book.chapters[0].bookmarkEnabled = false;
+  InstallBook(machine, book);
+  machine.PushExtended(scan::kPgDn);
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine), 0);
+  EXPECT_FALSE(machine.FileExists(kBookmarkPath));
+
+  // An entry already there still offers to resume, and stays as it was.
+  machine.AddFile(kBookmarkPath, TableWith(1, 30));
+  machine.PushKey('y');
+  machine.PushExtended(scan::kPgDn);
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine), 0);
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 30));
+}
+
+TEST(Bookmarks, ALongerFileGivesItsFirst500BytesAndIsWrittenBackAs500) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  std::vector<std::uint8_t> long_file = TableWith(1, 41, 600);
+  long_file[500] = 7;  // beyond the table: would be chapter 251
+  machine.AddFile(kBookmarkPath, long_file);
+  machine.PushKey('y');
+  machine.PushExtended(scan::kDown);
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine), 0) << machine.Dump();
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 42));
+}
+
+TEST(Bookmarks, AShorterFileEndsWithTheReadErrorReport) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.AddFile(kBookmarkPath, TableWith(1, 41, 100));
+  EXPECT_FALSE(RunReader(machine));
+  EXPECT_NE(
+      machine.RowText(19).find("Abnormal exit: - Error: 100 - Disk read error (end of file?)"),
+      std::string::npos)
+      << machine.Dump();
+  machine.PushKey(' ');
+  EXPECT_EQ(RunReader(machine), 1);
+}
+
+// The new table goes to a file beside the old one and is renamed over it, so a write that fails
+// leaves the old table whole and no partial copy behind.
+TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheWriteErrorReport) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.AddFile(kBookmarkPath, TableWith(1, 30));
+  machine.PushKey('y');
+  machine.PushExtended(scan::kPgDn);
+  machine.PushKey(27);
+  machine.PushKey(' ');  // dismisses the report
+  machine.FailNext(FileOp::Write, platform::dos::kDiskFull);
+  EXPECT_EQ(RunReader(machine), 1) << machine.Dump();
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 30));
+  EXPECT_FALSE(machine.FileExists("C:\\BOOK.BM$"));
+}
+
+TEST(Bookmarks, TheFileIsNamedAfterTheProgramInTheCurrentDirectory) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)), "C:\\BOOKS\\GUIDE.EXE");
+  machine.simFiles().AddDrive('D');
+  machine.simFiles().AddDirectory("D:\\WORK");
+  machine.AddFile("D:\\WORK\\GUIDE.BMK", TableWith(1, 41));
+  ASSERT_EQ(machine.files().ChangeDirectory("D:\\WORK"), 0);
+  ASSERT_EQ(machine.simFiles().FullPath("X"), "D:\\WORK\\X") << "the sim keeps a current drive";
+  machine.PushKey('y');
+  machine.PushExtended(scan::kDown);
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine, {"C:\\BOOKS\\GUIDE.EXE"}), 0) << machine.Dump();
+  EXPECT_EQ(machine.FileBytes("D:\\WORK\\GUIDE.BMK"), TableWith(1, 42));
+  EXPECT_FALSE(machine.FileExists("C:\\BOOKS\\GUIDE.BMK"));
+}
+
+// Told to end while the resume question is open: the remembered place is kept, not reset to 1.
+TEST(Bookmarks, TerminateAtTheResumePromptKeepsTheRememberedLine) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.AddFile(kBookmarkPath, TableWith(1, 41));
+  machine.PushTerminate();
+  EXPECT_EQ(RunReader(machine), 0) << machine.Dump();
+  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 41));
+}
+
+}  // namespace
