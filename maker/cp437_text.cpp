@@ -79,7 +79,9 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
       std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(line[at]));
       throw MakerError(place + "invalid UTF-8 (byte " + buffer + ")");
     }
-    if (*code_point == U'\t') {
+    if (*code_point == 0) {
+      out.push_back('\0');  // the table shows 0 as a blank; NUL keeps it apart from 32
+    } else if (*code_point == U'\t') {
       out.append(kTabStop - out.size() % kTabStop, ' ');
     } else {
       const std::optional<std::uint8_t> ch = platform::UnicodeToCp437(*code_point);
@@ -125,7 +127,13 @@ std::string Utf8ToCp437(std::string_view utf8, const std::string& where) {
 std::string Cp437LinesToUtf8(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) {
-    out += platform::Cp437ToUtf8(line);
+    for (char ch : line) {
+      if (ch == '\0') {
+        out += '\0';
+      } else {
+        out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+      }
+    }
     out += '\n';
   }
   return out;

@@ -18,7 +18,8 @@ std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::stri
 // ("book.toml:3:9"). Line ends are not allowed here.
 std::string Utf8ToCp437(std::string_view utf8, const std::string& where);
 
-// Code page 437 lines as a UTF-8 text file, each line ended by LF.
+// Code page 437 lines as a UTF-8 text file, each line ended by LF. Character 0 is written as
+// U+0000 (the table would give a blank), so reading the file back gives the same bytes.
 std::string Cp437LinesToUtf8(const std::vector<std::string>& lines);
 
 }  // namespace maker

@@ -27,7 +27,8 @@ std::string ChapterFile(std::size_t number) {
 // A code page 437 text as a TOML basic string.
 std::string Quoted(std::string_view cp437) {
   std::string out = "\"";
-  for (char c : platform::Cp437ToUtf8(cp437)) {
+  for (char c : Cp437LinesToUtf8({std::string(cp437)})) {
+    if (c == '\n') break;
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';

@@ -52,7 +52,7 @@ TEST(Utf8ToCp437Lines, NamesFileLineAndColumnOfABadCharacter) {
 }
 
 TEST(Cp437LinesToUtf8, WritesWhatReadsBack) {
-  Lines lines{"\x01 smile \x82", "", "\x0A\x0D in a line", "\xDB\xFE"};
+  Lines lines{"\x01 smile \x82", "", "\x0A\x0D in a line", std::string("a\0b\xFF", 4)};
   EXPECT_EQ(maker::Utf8ToCp437Lines(maker::Cp437LinesToUtf8(lines), "x"), lines);
 }
 

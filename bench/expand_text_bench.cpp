@@ -1,0 +1,48 @@
+// ExpandText throughput on a chapter as large as the format allows (about 50,000 bytes).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "book/chapter_text.h"
+#include "maker/text_encoder.h"
+
+namespace {
+
+// Prose-like lines of 78 characters: mostly frequent letters, some rare ones that need escapes;
+// as many lines as fit in 50,000 compressed bytes (or the 790 a chapter holds).
+maker::EncodedText FullChapter() {
+  std::mt19937 random(7);
+  const std::string common = "etaoin shrdlu";
+  std::vector<std::string> lines(790);
+  for (std::string& line : lines) {
+    for (int i = 0; i < 78; ++i) {
+      line += random() % 100 < 80 ? common[random() % common.size()]
+                                  : static_cast<char>(128 + random() % 100);
+    }
+  }
+  maker::EncodedText encoded = maker::EncodeText(lines);
+  while (encoded.bytes.size() > 50000) {
+    lines.resize(lines.size() * 50000 / encoded.bytes.size());
+    encoded = maker::EncodeText(lines);
+  }
+  return encoded;
+}
+
+void BM_ExpandText(benchmark::State& state) {
+  const maker::EncodedText chapter = FullChapter();
+  std::vector<std::byte> slots(book::ChapterText::kChapterBufferBytes);
+  for (auto _ : state) {
+    book::ChapterText text(slots.data(), book::ChapterText::kChapterSlots);
+    book::ExpandText(text, chapter.bytes, chapter.codeTable);
+    benchmark::DoNotOptimize(text.lineCount);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chapter.bytes.size()));
+  state.counters["stream_bytes"] = static_cast<double>(chapter.bytes.size());
+}
+BENCHMARK(BM_ExpandText);
+
+}  // namespace
+
+BENCHMARK_MAIN();
