@@ -55,6 +55,8 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Pair 0 cannot be set, so pairs count from 1. A terminal of 8 colours and 64 pairs lacks the
+// last one, grey on grey, which then shows as grey on black.
 short PairNumber(int foreground, int background, bool bright_colours) {
   return static_cast<short>(bright_colours ? 1 + foreground + 16 * background
                                            : 1 + (foreground & 7) + 8 * background);
@@ -139,7 +141,7 @@ void HostConsole::SetUpColours() {
   colour_ = has_colors();
   if (!colour_) return;
   start_color();
-  bright_colours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+  bright_colours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
   const int foregrounds = bright_colours_ ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < foregrounds; ++fg) {

@@ -36,21 +36,45 @@ class Demo : public ::testing::Test {
   PtyTerminal term_{EBOOK_BINARY, {"--demo"}};
 };
 
-TEST_F(Demo, ShowsEveryColourPair) {
+// Terminals of 256 and of 8 colours (bright shown as bold), and one started without a UTF-8
+// locale: all show every pair in its colours and the glyphs as they are.
+struct TerminalKind {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+  bool lacks_grey_on_grey = false;  // 64 colour pairs: one combination too few
+};
+
+class DemoOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
+
+TEST_P(DemoOnTerminal, ShowsEveryColourPair) {
+  PtyOptions options;
+  options.environment = GetParam().environment;
+  PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
+      if (GetParam().lacks_grey_on_grey && fg % 8 == 7 && bg == 7) continue;
       const int column = 2 + 5 * fg;  // the cell of the foreground digit in " fb  "
       const int row = 1 + bg;
       const std::string where = "fg " + std::to_string(fg) + " bg " + std::to_string(bg);
-      EXPECT_EQ(term_.Glyph(column, row), static_cast<char32_t>(kHex[fg])) << where;
-      EXPECT_EQ(term_.Glyph(column + 1, row), static_cast<char32_t>(kHex[bg])) << where;
-      EXPECT_EQ(term_.Foreground(column, row), fg) << where;
-      EXPECT_EQ(term_.Background(column, row), bg) << where;
-      EXPECT_EQ(term_.Background(column + 3, row), bg) << where << " (trailing blank)";
+      EXPECT_EQ(term.Glyph(column, row), static_cast<char32_t>(kHex[fg])) << where;
+      EXPECT_EQ(term.Glyph(column + 1, row), static_cast<char32_t>(kHex[bg])) << where;
+      EXPECT_EQ(term.Foreground(column, row), fg) << where;
+      EXPECT_EQ(term.Background(column, row), bg) << where;
+      EXPECT_EQ(term.Background(column + 3, row), bg) << where << " (trailing blank)";
     }
   }
+  EXPECT_EQ(term.Glyph(2, 10), U'┌');
+  EXPECT_EQ(term.Glyph(4, 12), U'☺');
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DemoOnTerminal,
+    ::testing::Values(TerminalKind{"xterm256", {}},
+                      TerminalKind{"xterm8", {{"TERM", "xterm"}}, true},
+                      TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
+    [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
 TEST_F(Demo, DrawsBoxStylesAndCodePageGlyphs) {
   struct Expected {
