@@ -10,6 +10,7 @@
 #include "maker/book_file.h"
 #include "maker/book_info.h"
 #include "maker/book_source.h"
+#include "maker/dictionary_source.h"
 #include "maker/manifest.h"
 #include "maker/unpack.h"
 #include "support/temp_dir.h"
@@ -39,6 +40,8 @@ maker::BookSource OddBook() {
   odd.printEnabled = false;
   odd.hyperBg = 5;
   source.AddChapter("Empty", {});
+  source.dictionary =
+      maker::CompileDictionary("@ hyper\nA word to look up.\n@ emph\n #SHOW.EXE\n", "d.txt");
   source.font.assign(maker::kFontBytes, 0);
   for (std::size_t i = 0; i < source.font.size(); ++i) source.font[i] = i % 251;
   return source;
@@ -81,6 +84,7 @@ TEST(ReadBookFile, ReadsAGoodBookWithoutFaults) {
   ASSERT_EQ(view.chapters.size(), 3u);
   EXPECT_EQ(view.chapters[1].lines, OddBook().chapters[1].lines);
   EXPECT_EQ(view.font.bytes, OddBook().font);
+  EXPECT_EQ(view.dictionary.bytes, OddBook().dictionary) << "the dictionary runs up to the font";
   const std::string info = maker::DescribeBook(view, "odd");
   EXPECT_NE(info.find("Faults: none"), std::string::npos) << info;
   EXPECT_NE(info.find("Plain"), std::string::npos) << info;
