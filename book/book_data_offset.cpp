@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "screen/message_bar.h"
 
 namespace book {
 
@@ -160,12 +159,8 @@ void FindBookDataOffset(app::Program& program) {
   rt.CloseFile(file);
 
   const std::optional<std::uint32_t> offset = DataOffsetFromHeader(head, file_size);
-  if (!offset) {
-    screen::ShowMessage(program.toolkit, "This file holds no book: " +
-                                             program.toolkit.NamePart(program.BookPath()) + ".");
-    rt.HaltReported(1);
-  }
-  program.driver.BookDataOffset = *offset;
+  program.driver.BookDataOffset = offset.value_or(0);
+  program.book.dataOffsetKnown = offset.has_value();
 }
 
 }  // namespace book

@@ -27,8 +27,8 @@ std::optional<std::uint32_t> DataOffsetFromHeader(std::span<const std::uint8_t> 
                                                   std::uint64_t file_size);
 
 // Reads the book file's (arguments[0]) header through the run time and sets
-// driver.BookDataOffset. A file that is no executable cannot carry a book: the reader is told
-// and the program ends with code 1.
+// driver.BookDataOffset and book.dataOffsetKnown. A file that is no executable is left for the
+// self-check to judge (a damaged header is damage, not "no book"); OpenBook refuses it later.
 void FindBookDataOffset(app::Program& program);
 
 }  // namespace book

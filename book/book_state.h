@@ -113,6 +113,8 @@ struct BookState {
   // 250 slots of 81 bytes, slot n for chapter n (books of two or more chapters, whole run).
   std::byte* chapterTable = nullptr;
 
+  // False when the book file starts with no executable header to say where its data begins.
+  bool dataOffsetKnown = false;
   platform::FileHandle file = -1;  // the book file, open for the whole run
   bool fileOpen = false;
 

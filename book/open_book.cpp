@@ -32,6 +32,11 @@ void OpenBook(app::Program& program) {
   platform::RunTime& rt = program.run_time;
   BookState& book = program.book;
 
+  if (!book.dataOffsetKnown) {
+    screen::ShowMessage(program.toolkit, "This file holds no book: " +
+                                             program.toolkit.NamePart(program.BookPath()) + ".");
+    rt.HaltReported(1);
+  }
   book.headerBuffer = TakeZeroed(rt, kHeaderBytes);
   book.header = BookHeader{};
   book.file = rt.OpenFile(program.BookPath(), platform::OpenMode::Read);

@@ -16,7 +16,8 @@ namespace book {
 // Reads the lead-in, the header and the chapter table; for a one-chapter book its entry, made
 // the open chapter as the direct path opens one (help colours from its status colours,
 // CurrentChapter 1), and its compressed text. A book claiming 0 or more than 250 chapters is
-// refused with a message (exit code 1). A record cut short is run-time error 100.
+// refused with a message (exit code 1), as is a file with no executable header in front of its
+// data. A record cut short is run-time error 100.
 void OpenBook(app::Program& program);
 
 // Takes the 50,000-byte text buffer, reads up to length bytes at offset into it and records how
