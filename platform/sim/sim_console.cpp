@@ -126,13 +126,7 @@ InputEvent SimConsole::Deliver() {
 
 MouseState SimConsole::ReadMouse() {
   if (!mouse_present_) return MouseState{};
-  // A release at the front of the script happens as the program watches the buttons.
-  if (!script_.empty() && !script_.front().is_wait && !script_.front().is_break &&
-      script_.front().event.kind == InputEvent::Kind::MouseButtonUp) {
-    Deliver();
-  } else {
-    CountIdle();
-  }
+  CountIdle();
   return mouse_;
 }
 

@@ -48,6 +48,7 @@ class SimConsole : public Console {
   bool MousePresent() const override { return mouse_present_; }
   bool InputWaiting() override;
   std::optional<InputEvent> ReadInput(int timeout_ms) override;
+  // The buttons and pointer as the events read so far left them.
   MouseState ReadMouse() override;
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;

@@ -334,8 +334,8 @@ int SimFileSystem::SetAttributes(const std::string& path, std::uint8_t attribute
   Node* node = IsRoot(full) ? nullptr : Find(full);
   if (node == nullptr) return ParentExists(full) ? dos::kFileNotFound : dos::kPathNotFound;
   // The kind of an entry (directory, volume) is not an attribute a program can change.
-  node->attributes = static_cast<std::uint8_t>((attributes & ~kKindBits) |
-                                               (node->attributes & kKindBits));
+  node->attributes =
+      static_cast<std::uint8_t>((attributes & ~kKindBits) | (node->attributes & kKindBits));
   return dos::kOk;
 }
 
