@@ -124,6 +124,13 @@ TEST_F(Demo, KeysAndMouseGiveTheirKeyCodes) {
   ExpectEndedInGoodOrder(0);
 }
 
+TEST_F(Demo, AKeySendsOnlyTheCellsThatChanged) {
+  ExpectKeyCode("x", 120, "x");
+  const std::size_t before = term_.Output().size();
+  ExpectKeyCode("y", 121, "y");  // one digit of the screen changes
+  EXPECT_LT(term_.Output().size() - before, 100u);
+}
+
 TEST_F(Demo, MessageBarIsYellowOnRedWithADoubleBorder) {
   term_.Send("M");
   ASSERT_TRUE(term_.WaitForText("This is the message bar.", 19)) << term_.Dump();
