@@ -10,15 +10,15 @@
 
 namespace {
 
-// Prose-like lines of 78 characters: mostly frequent letters, some rare ones that need escapes;
+// Prose-like lines of 81 characters: mostly frequent letters, some rare ones that need escapes;
 // as many lines as fit in 50,000 compressed bytes (or the 790 a chapter holds).
 maker::EncodedText FullChapter() {
   std::mt19937 random(7);
   const std::string common = "etaoin shrdlu";
   std::vector<std::string> lines(790);
   for (std::string& line : lines) {
-    for (int i = 0; i < 78; ++i) {
-      line += random() % 100 < 80 ? common[random() % common.size()]
+    for (int i = 0; i < 81; ++i) {
+      line += random() % 100 < 70 ? common[random() % common.size()]
                                   : static_cast<char>(128 + random() % 100);
     }
   }
