@@ -176,18 +176,16 @@ TEST_F(Demo, CtrlCIsCtrlBreak) {
   ExpectEndedInGoodOrder(1);
 }
 
-TEST_F(Demo, EndRequestSignalsEndInGoodOrder) {
-  term_.Signal(SIGTERM);
-  ExpectEndedInGoodOrder(0);
-}
-
-TEST(DemoSignals, HangUpEndsInGoodOrder) {
-  PtyTerminal term(EBOOK_BINARY, {"--demo"});
-  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
-  term.Signal(SIGHUP);
-  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-  EXPECT_EQ(term.ExitCode(), 0);
-  EXPECT_EQ(term.RestoreProblems(), "");
+// The terminal closed, an end request, an interrupt from elsewhere: each ends like leaving.
+TEST(DemoSignals, EndRequestsEndInGoodOrder) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    PtyTerminal term(EBOOK_BINARY, {"--demo"});
+    ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+    term.Signal(signal_number);
+    ASSERT_TRUE(term.WaitForExit()) << signal_number << "\n" << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 0) << signal_number;
+    EXPECT_EQ(term.RestoreProblems(), "") << signal_number;
+  }
 }
 
 TEST(DemoSize, SmallTerminalShowsANoticeUntilEnlarged) {
