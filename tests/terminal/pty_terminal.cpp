@@ -156,6 +156,12 @@ void PtyTerminal::Signal(int signal_number) {
   if (exit_code_ < 0) ::kill(child_, signal_number);
 }
 
+void PtyTerminal::HangUp() {
+  ::close(master_fd_);
+  master_fd_ = -1;
+  closed_ = true;
+}
+
 void PtyTerminal::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
@@ -218,6 +224,7 @@ void PtyTerminal::Settle(int quiet_ms) {
 bool PtyTerminal::WaitForExit(int deadline_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(deadline_ms);
   while (true) {
+    if (closed_) ::usleep(20'000);
     Pump(20);
     Reap(false);
     if (exit_code_ >= 0) {
@@ -273,7 +280,7 @@ std::string PtyTerminal::RestoreProblems() const {
   if (!cursor_visible_) problems += "cursor hidden; ";
   if (mouse_mode_ != 0) problems += "mouse reporting on; ";
   termios settings{};
-  if (::tcgetattr(master_fd_, &settings) == 0 &&
+  if (master_fd_ >= 0 && ::tcgetattr(master_fd_, &settings) == 0 &&
       ((settings.c_lflag & ICANON) == 0 || (settings.c_lflag & ECHO) == 0)) {
     problems += "line mode or echo left off; ";
   }

@@ -34,6 +34,8 @@ class PtyTerminal {
 
   void Send(std::string_view bytes);
   void Signal(int signal_number);
+  // Closes the terminal as a closed window does: the child's side hangs up.
+  void HangUp();
   void Resize(int columns, int rows);
 
   // Reads the child's output until the screen shows the UTF-8 text (on the 1-based row, or

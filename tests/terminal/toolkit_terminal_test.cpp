@@ -188,6 +188,14 @@ TEST(DemoSignals, EndRequestsEndInGoodOrder) {
   }
 }
 
+TEST(DemoSignals, ClosedTerminalEndsTheProgram) {
+  PtyTerminal term(EBOOK_BINARY, {"--demo"});
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  term.HangUp();
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitCode(), 0);
+}
+
 TEST(DemoSize, SmallTerminalShowsANoticeUntilEnlarged) {
   PtyOptions options;
   options.columns = 60;
