@@ -1,0 +1,158 @@
+// mkbook's commands: build, unpack and info, with their usage, messages and exit codes.
+#include "maker/mkbook_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "maker/book_file.h"
+#include "maker/book_info.h"
+#include "maker/book_source.h"
+#include "maker/manifest.h"
+#include "maker/unpack.h"
+
+namespace maker {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: mkbook build SOURCE_DIR -o BOOK [--viewer PATH]\n"
+    "       mkbook unpack BOOK DIR\n"
+    "       mkbook info BOOK\n"
+    "\n"
+    "build   compiles SOURCE_DIR/book.toml and the files it names into BOOK, a copy of the\n"
+    "        viewer (default: the ebook file beside mkbook) with the book attached\n"
+    "unpack  writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font)\n"
+    "info    shows BOOK's chapters, sizes and offsets, and every fault found in it\n";
+
+struct UsageError {
+  std::string message;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw MakerError(path.string() + ": cannot be read");
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
+}
+
+// Written beside the target and renamed over it, so a failed write leaves no half book.
+void WriteExecutable(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::path temporary = path;
+  temporary += ".mkbook-tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw MakerError(path.string() + ": cannot be written");
+    }
+  }
+  std::error_code error;
+  fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, error);
+  if (!error) fs::rename(temporary, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw MakerError(path.string() + ": cannot be written (" + error.message() + ")");
+  }
+}
+
+int Build(const std::vector<std::string>& args, const fs::path& default_viewer, std::ostream& out) {
+  std::optional<fs::path> source_dir, output, viewer;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-o" || arg == "--viewer") {
+      if (i + 1 == args.size()) throw UsageError{arg + " needs a path"};
+      (arg == "-o" ? output : viewer) = args[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError{"unknown option " + arg};
+    } else if (source_dir) {
+      throw UsageError{"one source directory only"};
+    } else {
+      source_dir = arg;
+    }
+  }
+  if (!source_dir || !output) throw UsageError{"build needs SOURCE_DIR and -o BOOK"};
+  if (!viewer) viewer = default_viewer;
+
+  std::error_code error;
+  if (fs::equivalent(*viewer, *output, error)) {
+    throw MakerError(output->string() + " is the viewer itself; choose another BOOK");
+  }
+  const BookSource source = ReadBookDirectory(*source_dir);
+  const std::vector<std::uint8_t> viewer_bytes = ReadBytes(*viewer);
+  std::vector<std::uint8_t> book;
+  try {
+    book = BuildBook(source, viewer_bytes);
+  } catch (const MakerError& e) {
+    // Faults of the viewer file are named by its path.
+    if (std::string(e.what()).starts_with("the viewer")) {
+      throw MakerError(viewer->string() + ": " + e.what());
+    }
+    throw;
+  }
+  WriteExecutable(*output, book);
+  out << output->string() << ": " << source.chapters.size() << " chapter"
+      << (source.chapters.size() == 1 ? "" : "s") << ", " << book.size() << " bytes\n";
+  return kExitOk;
+}
+
+int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) throw UsageError{"unpack needs BOOK and DIR"};
+  const std::vector<std::uint8_t> bytes = ReadBytes(args[0]);
+  const BookView view = ReadBookFile(bytes);
+  if (!view.faults.empty()) {
+    std::string message = args[0] + ": the book is damaged and is not unpacked:";
+    for (const std::string& fault : view.faults) message += "\n  " + fault;
+    throw MakerError(message + "\n(mkbook info shows the whole structure)");
+  }
+  if (const std::string checksum = ChecksumFault(view); !checksum.empty()) {
+    err << "mkbook: warning: " << args[0] << ": " << checksum << "\n";
+  }
+  UnpackBook(view, args[1]);
+  out << args[1] << ": " << view.chapters.size() << " chapter"
+      << (view.chapters.size() == 1 ? "" : "s") << " unpacked\n";
+  return kExitOk;
+}
+
+int Info(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() != 1) throw UsageError{"info needs BOOK"};
+  const std::vector<std::uint8_t> bytes = ReadBytes(args[0]);
+  const BookView view = ReadBookFile(bytes);
+  out << DescribeBook(view, args[0]);
+  return view.faults.empty() && ChecksumFault(view).empty() ? kExitOk : kExitFault;
+}
+
+}  // namespace
+
+int RunMkbook(std::vector<std::string> args, const std::filesystem::path& default_viewer,
+              std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+    (args.empty() ? err : out) << kUsage;
+    return args.empty() ? kExitUsage : kExitOk;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  try {
+    if (command == "build") return Build(args, default_viewer, out);
+    if (command == "unpack") return Unpack(args, out, err);
+    if (command == "info") return Info(args, out);
+    throw UsageError{"unknown command " + command};
+  } catch (const UsageError& e) {
+    err << "mkbook: " << e.message << "\n" << kUsage;
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "mkbook: " << e.what() << "\n";
+    return kExitFault;
+  }
+}
+
+}  // namespace maker

@@ -1,0 +1,128 @@
+// mkbook's command line end to end on real files: exit codes, messages, the written book.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "maker/book_source.h"
+#include "maker/mkbook_command.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+class MkbookCommand : public testing::Test {
+ protected:
+  MkbookCommand() {
+    const std::vector<std::uint8_t> stub = maker::MinimalDosStub();
+    viewer_ = dir_.Write("viewer.exe", std::string(stub.begin(), stub.end()));
+    dir_.Write("src/book.toml",
+               "[title]\nlines = [\"T\"]\n[[chapter]]\ntitle = \"One\"\nfile = \"one.txt\"\n"
+               "[[chapter]]\ntitle = \"Two\"\nfile = \"two.txt\"\n");
+    dir_.Write("src/one.txt", "first\n");
+    dir_.Write("src/two.txt", "second\nchapter\n");
+  }
+
+  Outcome Mkbook(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    Outcome run;
+    run.code = maker::RunMkbook(std::move(args), viewer_, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  test_support::TempDir dir_;
+  fs::path viewer_;
+};
+
+TEST_F(MkbookCommand, BuildsAnExecutableBookThatInfoFindsSound) {
+  const Outcome build = Mkbook({"build", Path("src"), "-o", Path("book.exe")});
+  ASSERT_EQ(build.code, maker::kExitOk) << build.err;
+  EXPECT_NE(build.out.find("2 chapters"), std::string::npos) << build.out;
+  EXPECT_NE(fs::status(Path("book.exe")).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(Read(Path("book.exe")).substr(0, maker::kDosStubSize), Read(viewer_.string()));
+
+  const Outcome info = Mkbook({"info", Path("book.exe")});
+  EXPECT_EQ(info.code, maker::kExitOk) << info.out;
+  EXPECT_NE(info.out.find("Faults: none"), std::string::npos) << info.out;
+
+  const Outcome unpack = Mkbook({"unpack", Path("book.exe"), Path("back")});
+  ASSERT_EQ(unpack.code, maker::kExitOk) << unpack.err;
+  EXPECT_EQ(Read(Path("back/chapter02.txt")), "second\nchapter\n");
+}
+
+TEST_F(MkbookCommand, ReportsADamagedBook) {
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
+  std::string bytes = Read(Path("book.exe"));
+  bytes[bytes.size() - 6] ^= 1;
+  dir_.Write("book.exe", bytes);
+  const Outcome info = Mkbook({"info", Path("book.exe")});
+  EXPECT_EQ(info.code, maker::kExitFault);
+  EXPECT_NE(info.out.find("bad checksum"), std::string::npos) << info.out;
+  // The texts are whole: unpack goes on and warns.
+  const Outcome unpack = Mkbook({"unpack", Path("book.exe"), Path("back")});
+  EXPECT_EQ(unpack.code, maker::kExitOk);
+  EXPECT_NE(unpack.err.find("warning"), std::string::npos) << unpack.err;
+}
+
+TEST_F(MkbookCommand, KeepsTheOldBookWhenABuildFails) {
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
+  const std::string before = Read(Path("book.exe"));
+  dir_.Write("src/two.txt", std::string(90, 'x') + "\n");
+  const Outcome failed = Mkbook({"build", Path("src"), "-o", Path("book.exe")});
+  EXPECT_EQ(failed.code, maker::kExitFault);
+  EXPECT_NE(failed.err.find("two.txt line 1: the line is 90 characters"), std::string::npos)
+      << failed.err;
+  EXPECT_EQ(Read(Path("book.exe")), before);
+}
+
+TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, maker::kExitUsage, "usage: mkbook"},
+      {{"make"}, maker::kExitUsage, "unknown command make"},
+      {{"build", Path("src")}, maker::kExitUsage, "build needs SOURCE_DIR and -o BOOK"},
+      {{"build", Path("src"), "-o"}, maker::kExitUsage, "-o needs a path"},
+      {{"build", Path("src"), "-x", "y"}, maker::kExitUsage, "unknown option -x"},
+      {{"info"}, maker::kExitUsage, "info needs BOOK"},
+      {{"unpack", "a"}, maker::kExitUsage, "unpack needs BOOK and DIR"},
+      {{"build", Path("none"), "-o", Path("b")}, maker::kExitFault, "book.toml: cannot be read"},
+      {{"build", Path("src"), "-o", viewer_.string()}, maker::kExitFault, "is the viewer itself"},
+      {{"build", Path("src"), "-o", Path("b"), "--viewer", Path("src/one.txt")},
+       maker::kExitFault,
+       "one.txt: the viewer is not an executable"},
+      {{"info", Path("src/one.txt")}, maker::kExitFault, "not a book"},
+      {{"info", viewer_.string()}, maker::kExitFault, "nothing is attached"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Mkbook(c.args);
+    EXPECT_EQ(run.code, c.code) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Read(viewer_.string()).size(), maker::kDosStubSize) << "the viewer is untouched";
+}
+
+}  // namespace
