@@ -37,17 +37,6 @@ std::uint64_t MonotonicNs() {
 
 std::uint64_t NowMs() { return MonotonicNs() / 1'000'000ull; }
 
-void WriteTerminal(const char* text) {
-  std::size_t length = std::strlen(text);
-  while (length > 0) {
-    const ssize_t n = ::write(kOutputFd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 // The glyphs are drawn as UTF-8; a terminal started without a UTF-8 locale gets one if the
 // system has it.
 void UseUtf8Locale() {
@@ -134,7 +123,7 @@ void HostConsole::Activate() {
   full_redraw_ = true;
   cursor_visibility_ = -1;
   refresh();
-  if (mouse_) WriteTerminal(kMouseOn);
+  if (mouse_) WriteToTerminal(kOutputFd, kMouseOn);
 }
 
 void HostConsole::SetUpColours() {
@@ -155,7 +144,7 @@ void HostConsole::SetUpColours() {
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
-  if (mouse_) WriteTerminal(kMouseOff);
+  if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
   curs_set(1);
   endwin();
   active_ = false;

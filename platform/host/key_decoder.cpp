@@ -3,7 +3,6 @@
 #include "platform/host/key_decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -24,21 +25,12 @@ std::terminate_handler g_previous_terminate = nullptr;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 
-void WriteAll(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 // Async-signal-safe: mouse reporting off, colours reset, cursor on, main screen, start settings.
 void EmergencyRestore() {
   if (!g_armed.exchange(false)) return;
   static constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-  WriteAll(g_tty_fd, kMouseOff, sizeof kMouseOff - 1);
-  WriteAll(g_tty_fd, kGiveBack, sizeof kGiveBack - 1);
+  WriteToTerminal(g_tty_fd, kMouseOff);
+  WriteToTerminal(g_tty_fd, kGiveBack);
   ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_start_settings);
 }
 
@@ -83,6 +75,15 @@ void Handle(int signal_number, void (*handler)(int), struct sigaction* previous 
 }
 
 }  // namespace
+
+void WriteToTerminal(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 void InstallTerminalGuard() {
   static const bool installed = [] {

@@ -5,6 +5,8 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 namespace platform::host {
 
 // Installs the handlers once: SIGTERM, SIGHUP and SIGINT ask the reader to end, SIGWINCH marks
@@ -19,6 +21,9 @@ bool TakeResize();    // true once after each SIGWINCH
 // Readable whenever a signal above arrived, so a poll() wakes for it; Drain empties it.
 int SignalWakeFd();
 void DrainSignalWake();
+
+// Writes bytes straight to the terminal, past curses; safe in a signal handler.
+void WriteToTerminal(int fd, std::string_view bytes);
 
 // The escape sequences that switch xterm mouse reporting on (button and drag, SGR coordinates)
 // and off again.
