@@ -228,4 +228,28 @@ TEST(PageViewer, KeysThatDoNotApplyChangeNothing) {
   }
 }
 
+// H with a hyperword on screen and a dictionary: the definition shows over the page, and the
+// page comes back unchanged once it is closed.
+TEST(PageViewer, HypertextLookUpGivesThePageBack) {
+  maker::BookSource book = OneChapterBook({"see |Apple| now", "plain line"});
+  book.dictionary = maker::CompileDictionary("@ Apple\nA round fruit.\n", "words.txt");
+
+  SimMachine before;
+  InstallBook(before, book);
+  ASSERT_FALSE(RunReader(before));
+
+  SimMachine during;
+  InstallBook(during, book);
+  during.PushKey('H');
+  ASSERT_FALSE(RunReader(during));
+  EXPECT_NE(during.Dump().find("A round fruit."), std::string::npos) << during.Dump();
+
+  SimMachine after;
+  InstallBook(after, book);
+  after.PushKey('H');
+  after.PushKey(' ');
+  ASSERT_FALSE(RunReader(after));
+  EXPECT_EQ(after.Text(), before.Text()) << after.Dump();
+}
+
 }  // namespace
