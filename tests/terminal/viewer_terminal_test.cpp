@@ -1,0 +1,106 @@
+// The page viewer in a real terminal: the resume question of a remembered place, and a closed
+// terminal (SIGHUP) keeping the place as leaving does.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "maker/book_source.h"
+#include "terminal/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terminal_test::PtyOptions;
+using terminal_test::PtyTerminal;
+
+constexpr char kPgDn[] = "\x1b[6~";
+
+// A scratch directory holding a one-chapter book of 100 numbered lines; the reader runs in it,
+// so its bookmark file lands there too.
+class ViewerTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("viewer-terminal-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+    maker::BookSource book;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 100; ++i) lines.push_back("Line " + std::to_string(i));
+    book.AddChapter("Only", lines);
+    const auto bytes = maker::BuildBook(book, maker::MinimalDosStub());
+    std::ofstream(book_path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string book_path() const { return (dir_ / "guide.exe").string(); }
+  std::vector<std::uint8_t> BookmarkBytes() const {
+    std::ifstream file(dir_ / "guide.BMK", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  PtyOptions InBookDir() const {
+    PtyOptions options;
+    options.working_directory = dir_.string();
+    return options;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ViewerTerminal, ClosedTerminalKeepsThePlaceAndTheNextStartOffersIt) {
+  {
+    PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
+    ASSERT_TRUE(term.WaitForText("Line 1 ", 1)) << term.Dump();
+    term.Send(kPgDn);
+    ASSERT_TRUE(term.WaitForText("Line 25 ", 1)) << term.Dump();
+    term.Signal(SIGHUP);
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  }
+  const auto bytes = BookmarkBytes();
+  ASSERT_EQ(bytes.size(), 500u);
+  EXPECT_EQ(bytes[0], 25);
+  EXPECT_EQ(bytes[1], 0);
+
+  PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
+  const std::string question = "You have already started this Chapter. Resume (y/n) ?";
+  ASSERT_TRUE(term.WaitForText(question, 11)) << term.Dump();
+  EXPECT_EQ(term.Glyph(14, 11), U'Y');  // from column 14
+  EXPECT_EQ(term.Foreground(14, 11), 14);  // yellow on blue
+  EXPECT_EQ(term.Background(14, 11), 1);
+  EXPECT_EQ(term.Glyph(12, 10), U'╔');
+  term.Send("y");
+  ASSERT_TRUE(term.WaitForText("Line 25 ", 1)) << term.Dump();
+  EXPECT_NE(term.RowText(25).find("25/100"), std::string::npos) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(term.RestoreProblems(), "");
+}
+
+TEST_F(ViewerTerminal, AnsweringNoStartsAtTheTop) {
+  {
+    PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
+    ASSERT_TRUE(term.WaitForText("Line 1 ", 1)) << term.Dump();
+    term.Send(kPgDn);
+    ASSERT_TRUE(term.WaitForText("Line 25 ", 1)) << term.Dump();
+    term.Send("q");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  }
+  PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
+  ASSERT_TRUE(term.WaitForText("Resume (y/n) ?", 11)) << term.Dump();
+  term.Send("n");
+  ASSERT_TRUE(term.WaitForText("Line 1 ", 1)) << term.Dump();
+  term.Send("\x1b");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(BookmarkBytes()[0], 1);
+}
+
+}  // namespace
