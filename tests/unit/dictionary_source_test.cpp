@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "book/chapter_text.h"
+#include "maker/cp437_text.h"
 #include "maker/maker_error.h"
 #include "platform/cp437.h"
+#include "screen/toolkit.h"
 #include "viewer/dictionary.h"
 
 namespace maker {
@@ -168,6 +174,46 @@ TEST(DecompileDictionary, RefusesADamagedBlock) {
   block = whole;
   block[viewer::kDictionaryHeaderBytes + 35] = 200;  // definition length past the end
   EXPECT_THROW(DecompileDictionary(block), MakerError);
+}
+
+}  // namespace
+}  // namespace maker
+
+namespace maker {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sample guide: every hyperword its chapters mark has a definition in its dictionary.
+TEST(SampleDictionary, DefinesEveryHyperwordOfTheGuide) {
+  const std::filesystem::path guide =
+      std::filesystem::path(__FILE__).parent_path() / "../../samples/guide";
+  const Block block = CompileDictionary(ReadText(guide / "dictionary.txt"), "dictionary.txt");
+  std::set<std::string> defined;
+  for (int i = 1; i <= HeaderOf(block).wordCount; ++i) {
+    defined.insert(screen::UpperCase(EntryOf(block, i).word));
+  }
+  int marked = 0;
+  for (const auto& file : std::filesystem::directory_iterator(guide)) {
+    if (file.path().extension() != ".txt" || file.path().filename() == "dictionary.txt") continue;
+    for (const std::string& line : Utf8ToCp437Lines(ReadText(file.path()), file.path())) {
+      // The first pair of bars of a line, unless the line holds a literal bar.
+      const auto first = line.find('|');
+      const auto second = line.find('|', first + 1);
+      if (line.find("~|") != std::string::npos || second == std::string::npos ||
+          second - first > 30) {
+        continue;
+      }
+      const std::string word = line.substr(first + 1, second - first - 1);
+      ++marked;
+      EXPECT_TRUE(defined.contains(screen::UpperCase(word)))
+          << file.path().filename() << ": \"" << word << "\"";
+    }
+  }
+  EXPECT_GT(marked, 0);
 }
 
 }  // namespace
