@@ -166,17 +166,39 @@ TEST(PageViewer, EscQAndTheRightButtonLeaveTheChapter) {
   }
 }
 
-// Told to end (the terminal closed) while reading: it leaves as on Esc and keeps the place.
+// Told to end (the terminal closed) while reading or in one of the viewer's prompts: it leaves
+// as on Esc and keeps the place.
 TEST(PageViewer, TerminateLeavesAndKeepsThePlace) {
-  SimMachine machine;
-  InstallBook(machine, OneChapterBook(NumberedLines(100)));
-  machine.PushExtended(scan::kPgDn);
-  machine.PushTerminate();
-  EXPECT_EQ(RunReader(machine), 0) << machine.Dump();
-  const auto bytes = machine.FileBytes(kBookmarkPath);
-  ASSERT_EQ(bytes.size(), 500u);
-  EXPECT_EQ(bytes[0], 25);
-  EXPECT_EQ(bytes[1], 0);
+  const struct {
+    const char* name;
+    std::function<void(SimMachine&)> keys;
+  } cases[] = {
+      {"reading", [](SimMachine&) {}},
+      {"typing a search text",
+       [](SimMachine& m) {
+         m.PushKey('F');
+         m.Type("ap");
+       }},
+      {"typing a line number",
+       [](SimMachine& m) {
+         m.PushKey('G');
+         m.Type("7");
+       }},
+      {"in the help box", [](SimMachine& m) { m.PushExtended(scan::kF1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMachine machine;
+    InstallBook(machine, OneChapterBook(NumberedLines(100)));
+    machine.PushExtended(scan::kPgDn);
+    c.keys(machine);
+    machine.PushTerminate();
+    EXPECT_EQ(RunReader(machine), 0) << machine.Dump();
+    const auto bytes = machine.FileBytes(kBookmarkPath);
+    ASSERT_EQ(bytes.size(), 500u);
+    EXPECT_EQ(bytes[0], 25);
+    EXPECT_EQ(bytes[1], 0);
+  }
 }
 
 // Whatever a key does without a dictionary, without hyperwords or without printing, the screen
