@@ -26,7 +26,7 @@ void PresentEntry(app::Program& program, int n) {
   // When FontLoaded is set, the custom font is applied again here (ApplyScreenFont).
 }
 
-// Moves the first of every run of equal words (case counts) up, in their former order.
+// Keeps the first of each set of equal words (case counts), moved up in their former order.
 void RemoveDuplicates(ViewerState& state) {
   int kept = 0;
   for (int i = 1; i <= state.hyperwordCount; ++i) {
