@@ -55,16 +55,18 @@ void SaveBookmarks(app::Program& program) {
   auto& run_time = program.run_time;
   const std::string temporary = TemporaryName(bookmarks.BookmarkFileName);
   const platform::FileHandle file = run_time.CreateFile(temporary);
+  bool open = true;
   try {
     run_time.WriteAll(file, bookmarks.BookmarkTable, kBookmarkTableBytes);
+    open = false;
     run_time.CloseFile(file);
+    run_time.RenameFile(temporary, bookmarks.BookmarkFileName);
   } catch (const platform::ProgramEnd&) {
-    // The write failed and the program ends with its report; take the partial copy away first.
-    program.machine.files().Close(file);
+    // The program ends with its report; the old file stays whole and the new copy goes.
+    if (open) program.machine.files().Close(file);
     program.machine.files().Erase(temporary);
     throw;
   }
-  run_time.RenameFile(temporary, bookmarks.BookmarkFileName);
 }
 
 void ReleaseBookmarks(app::Program& program) {

@@ -27,10 +27,10 @@ std::string FitToRow(std::string_view text) {
   return s;
 }
 
-// Writes `text` from `column` but never past the right edge of the row.
+// Writes `text` from `column` inside the text window, never past the right edge of the row.
 void WriteClipped(screen::Toolkit& toolkit, int column, int row, screen::TextAttr attr,
                   const std::string& text) {
-  if (column < 1 || column > platform::kColumns || row < 1 || row > platform::kRows) return;
+  if (column < 1 || column > platform::kColumns || row < 1 || row > kWindowRows) return;
   toolkit.WriteAt(column, row, attr,
                   text.substr(0, static_cast<std::size_t>(platform::kColumns - column + 1)));
 }

@@ -144,20 +144,32 @@ TEST(Bookmarks, AShorterFileEndsWithTheReadErrorReport) {
   EXPECT_EQ(RunReader(machine), 1);
 }
 
-// The new table goes to a file beside the old one and is renamed over it, so a write that fails
-// leaves the old table whole and no partial copy behind.
-TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheWriteErrorReport) {
-  SimMachine machine;
-  InstallBook(machine, OneChapterBook(NumberedLines(100)));
-  machine.AddFile(kBookmarkPath, TableWith(1, 30));
-  machine.PushKey('y');
-  machine.PushExtended(scan::kPgDn);
-  machine.PushKey(27);
-  machine.PushKey(' ');  // dismisses the report
-  machine.FailNext(FileOp::Write, platform::dos::kDiskFull);
-  EXPECT_EQ(RunReader(machine), 1) << machine.Dump();
-  EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 30));
-  EXPECT_FALSE(machine.FileExists("C:\\BOOK.BM$"));
+// The new table goes to a file beside the old one and is renamed over it, so a save that fails
+// at any step leaves the old table whole and no partial copy behind.
+TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheErrorReport) {
+  const struct {
+    const char* name;
+    FileOp op;
+    int dos_code;
+  } cases[] = {
+      {"create", FileOp::Create, platform::dos::kAccessDenied},
+      {"write", FileOp::Write, platform::dos::kDiskFull},
+      {"rename", FileOp::Rename, platform::dos::kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMachine machine;
+    InstallBook(machine, OneChapterBook(NumberedLines(100)));
+    machine.AddFile(kBookmarkPath, TableWith(1, 30));
+    machine.PushKey('y');
+    machine.PushExtended(scan::kPgDn);
+    machine.PushKey(27);
+    machine.FailNext(c.op, c.dos_code);  // only the save creates, writes or renames
+    machine.PushKey(' ');                // dismisses the report
+    EXPECT_EQ(RunReader(machine), 1) << machine.Dump();
+    EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 30));
+    EXPECT_FALSE(machine.FileExists("C:\\BOOK.BM$"));
+  }
 }
 
 TEST(Bookmarks, TheFileIsNamedAfterTheProgramInTheCurrentDirectory) {
