@@ -176,6 +176,15 @@ TEST(DecompileDictionary, RefusesADamagedBlock) {
   EXPECT_THROW(DecompileDictionary(block), MakerError);
 }
 
+TEST(DecompileDictionary, EveryCutOfABlockIsRefusedWithoutReadingPastIt) {
+  // The last definition ends the block, so every cut loses part of it.
+  const Block block = CompileDictionary("@ Apple\nA fruit.\n@ Pear\nx\ny\n", "d");
+  for (std::size_t size = 0; size < block.size(); ++size) {
+    const Block cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_THROW(DecompileDictionary(cut), MakerError) << size << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace maker
 
