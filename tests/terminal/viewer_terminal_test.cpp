@@ -71,7 +71,7 @@ TEST_F(ViewerTerminal, ClosedTerminalKeepsThePlaceAndTheNextStartOffersIt) {
   PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
   const std::string question = "You have already started this Chapter. Resume (y/n) ?";
   ASSERT_TRUE(term.WaitForText(question, 11)) << term.Dump();
-  EXPECT_EQ(term.Glyph(14, 11), U'Y');  // from column 14
+  EXPECT_EQ(term.Glyph(14, 11), U'Y');     // from column 14
   EXPECT_EQ(term.Foreground(14, 11), 14);  // yellow on blue
   EXPECT_EQ(term.Background(14, 11), 1);
   EXPECT_EQ(term.Glyph(12, 10), U'╔');
