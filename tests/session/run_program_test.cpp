@@ -55,6 +55,16 @@ TEST(RunProgram, CtrlBreakWhileWaitingForAKeyIsReported) {
   EXPECT_EQ(session.exitCode, 1) << session.exhaustedReason;
 }
 
+TEST(RunProgram, AnErrorNoProcedureExplainedGetsTheRunTimeLine) {
+  SimSession session;
+  session.RunBody([](app::Program& program) {
+    // Newest first: this runs before the error report and ends the chain with its own error.
+    program.run_time.AddExitProcedure([&program] { program.run_time.RunError(204); });
+  });
+  EXPECT_EQ(session.exitCode, 204);
+  EXPECT_NE(sim_test::FindRow(session.machine, "Runtime error 204."), 0) << session.machine.Dump();
+}
+
 TEST(RunProgram, AnUnexpectedFailureStillGivesTheConsoleBack) {
   SimSession session;
   EXPECT_THROW(session.RunBody([](app::Program&) { throw std::logic_error("bug"); }),
