@@ -36,8 +36,9 @@ class Demo : public ::testing::Test {
   PtyTerminal term_{EBOOK_BINARY, {"--demo"}};
 };
 
-// Terminals of 256 and of 8 colours (bright shown as bold), and one started without a UTF-8
-// locale: all show every pair in its colours and the glyphs as they are.
+// Terminals of 256 and of 8 colours (bright shown as bold), the linux console (no alternate
+// screen, no mouse), and one started without a UTF-8 locale: all show every pair in its colours and
+// the glyphs as they are.
 struct TerminalKind {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DemoOnTerminal,
     ::testing::Values(TerminalKind{"xterm256", {}},
                       TerminalKind{"xterm8", {{"TERM", "xterm"}}, true},
+                      TerminalKind{"linuxConsole", {{"TERM", "linux"}}, true},
                       TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
     [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
