@@ -47,7 +47,7 @@ struct TerminalKind {
 
 class DemoOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
 
-TEST_P(DemoOnTerminal, ShowsEveryColourPair) {
+TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
   PtyOptions options;
   options.environment = GetParam().environment;
   PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
@@ -68,6 +68,9 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPair) {
   }
   EXPECT_EQ(term.Glyph(2, 10), U'┌');
   EXPECT_EQ(term.Glyph(4, 12), U'☺');
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.RestoreProblems(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
