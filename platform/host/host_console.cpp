@@ -38,9 +38,9 @@ std::uint64_t MonotonicNs() {
 std::uint64_t NowMs() { return MonotonicNs() / 1'000'000ull; }
 
 // The glyphs are drawn as UTF-8; a terminal started without a UTF-8 locale gets one if the
-// system has it.
+// system has it. Only the character type is taken, so numbers keep the C form.
 void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
