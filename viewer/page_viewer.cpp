@@ -4,6 +4,7 @@
 #include "viewer/page_viewer.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "app/program.h"
@@ -92,8 +93,12 @@ void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, in
     case 'n':
       state.redrawRequested = true;
       if (!state.findText.empty()) {
-        state.findLine = static_cast<std::int16_t>(state.findLine + 1);
-        SearchFrom(program, state);
+        // After going to the largest line number there is nothing further to search; the sum
+        // must not wrap round to a search from the first line.
+        if (state.findLine < std::numeric_limits<std::int16_t>::max()) {
+          state.findLine = static_cast<std::int16_t>(state.findLine + 1);
+          SearchFrom(program, state);
+        }
       } else {
         state.findLine = 1;
         AskFind(program, state);

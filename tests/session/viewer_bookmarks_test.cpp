@@ -60,7 +60,10 @@ TEST(Bookmarks, ResumePromptAnswers) {
          m.PushKey('n');
        },
        1},
+      {"a line within the last page", 95, [](SimMachine& m) { m.PushKey('y'); }, 77},
       {"a line past the last page", 500, [](SimMachine& m) { m.PushKey('y'); }, 77},
+      // The entry is signed: 0xFFFF is -1, below 2, and asks nothing.
+      {"a negative entry does not ask", -1, [](SimMachine&) {}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

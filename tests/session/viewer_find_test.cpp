@@ -164,4 +164,17 @@ TEST(GoToLine, FindNextAfterANegativeLineStartsAtLineOne) {
   EXPECT_EQ(machine.Text().At(1, 1).attribute, kMatchAttr) << machine.Dump();
 }
 
+// Find Next right after going to the largest line number finds nothing further; it must not
+// start over at the first line.
+TEST(GoToLine, FindNextAfterTheLargestLineFindsNothing) {
+  SimMachine machine;
+  InstallBook(machine, SearchBook());
+  Find(machine, "Line 1");
+  GoToLine(machine, "32767");
+  machine.PushKey('N');
+  ASSERT_FALSE(RunReader(machine));
+  EXPECT_EQ(ShownCounter(machine), "77/100") << machine.Dump();
+  ExpectNoHighlight(machine);
+}
+
 }  // namespace

@@ -73,6 +73,8 @@ TEST(DrawLine, BarsTildesAndBackquotes) {
       {"only the first pair counts", "|one| and |two|", " one  and |two|", "one", 1},
       {"an empty hyperword", "a||b", "a  b", "", 2},
       {"a literal bar leaves every other mark", "a~|b `x` |c|", "a|b `x` |c|", "", 0},
+      {"a full literal-bar row widens its last space", "a~|b c" + std::string(74, 'x'),
+       "a|b  c" + std::string(74, 'x'), "", 0},
       {"backquotes shift the hyperword left", "``|Apple|", " Apple ", "Apple", 1},
   };
   for (const auto& c : cases) {
