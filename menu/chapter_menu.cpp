@@ -94,6 +94,7 @@ void RunChapterMenu(app::Program& program) {
     toolkit.SaveScreen(kMenuSlot);
     OpenChapter(program, highlighted, OpenPath::Menu);
   }
+  toolkit.DisposeScreen(kMenuSlot);
   program.run_time.Release(list, kTitleListBytes);
 }
 

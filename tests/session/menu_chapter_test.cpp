@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "book/open_book.h"
 #include "maker/book_source.h"
+#include "menu/chapter_menu.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/text_memory.h"
 #include "support/sim_session.h"
@@ -92,6 +95,25 @@ TEST(ChapterMenu, ComesBackWithTheSameHighlightedAndTopChapter) {
   EXPECT_EQ(MenuRow(after, 9), "Chapter 3") << after.Dump();
   EXPECT_TRUE(Highlighted(after, 17));
   EXPECT_EQ(after, before) << after.Dump() << before.Dump();
+}
+
+TEST(ChapterMenu, LeavingTheMenuGivesItsScreenSlotBack) {
+  sim_test::SimSession session;
+  AddBook(session.machine, Source(3));
+  session.machine.PushKey(13);  // open chapter 1
+  session.machine.PushKey(27);  // leave it
+  session.machine.PushKey(27);  // leave the menu
+  bool slot_empty = false;
+  session.RunBody({kBookPath}, [&](app::Program& program) {
+    book::OpenBook(program);
+    RunChapterMenu(program);
+    try {
+      program.toolkit.RestoreScreen(1);
+    } catch (const std::logic_error&) {
+      slot_empty = true;
+    }
+  });
+  EXPECT_TRUE(slot_empty);
 }
 
 TEST(ChapterMenu, OpensThePickedChapterAndEscLeavesTheMenu) {

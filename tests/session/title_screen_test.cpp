@@ -185,6 +185,43 @@ TEST(TitleScreen, RightPlacementsEndOnColumns79And78) {
   }
 }
 
+// Titles of odd width (5) tell the two centring rules apart: (80 - 9) div 2 without a shadow,
+// (80 - 8) div 2 with one.
+TEST(TitleScreen, PlacementsAndAlignmentsOfAFiveColumnTitle) {
+  struct Case {
+    const char* name;
+    std::uint8_t style;
+    std::uint8_t position;
+    std::uint8_t align;
+    int left, right;    // box columns, rows 1 to 4
+    int shadow_column;  // 0: no shadow
+    std::string line1, line2;
+  };
+  const std::string wide_left = " Hello" + std::string(71, ' ') + " ";
+  const Case cases[] = {
+      {"CentredNoShadow", 2, 0, 0, 35, 43, 0, " Hello ", "  Hi   "},
+      {"CentredShadow", 7, 0, 0, 36, 44, 45, " Hello ", "  Hi   "},
+      {"LeftShadowRightAligned", 7, 1, 2, 2, 10, 11, " Hello ", "    Hi "},
+      {"FullWidthLeftAligned", 2, 3, 1, 1, 80, 0, wide_left, " Hi" + std::string(74, ' ') + " "},
+      {"FullWidthShadowLeftAligned", 7, 3, 1, 1, 78, 79, " Hello" + std::string(69, ' ') + " ",
+       " Hi" + std::string(72, ' ') + " "},
+  };
+  for (const Case& c : cases) {
+    book::BookHeader h = Header();
+    h.titleBoxStyle = c.style;
+    h.titleBoxPosition = c.position;
+    h.titleAlign = c.align;
+    h.titleLines = {"Hello", "Hi", ""};
+    Expected e(h);
+    e.Box(c.left, 1, c.right, 4, 2);
+    if (c.shadow_column != 0) e.Shadow(c.shadow_column, 4, c.left + 1);
+    e.Title(c.left + 1, 2, c.line1);
+    e.Title(c.left + 1, 3, c.line2);
+    SCOPED_TRACE(c.name);
+    ExpectSameCells(Shown(h), e.screen());
+  }
+}
+
 TEST(TitleScreen, ValuesOutsideTheFormatAreShownCentred) {
   book::BookHeader centred = Header();
   centred.titleBoxStyle = 7;
