@@ -37,7 +37,8 @@ constexpr char kDictionary[] =
     "012345678901234567890123456789012345678901234567890123456789012345678901234567\n"
     "@ Run\nplain text\n #RIVUDA,SHOW.PIC\nmore text\nlast\n"
     "@ Plain\n #EDIT NOTES\n"
-    "@ Short\n #X\n";
+    "@ Short\n #X\n"
+    "@ Marks\na |b| ~| `c` d\n";
 
 std::vector<std::uint8_t> BookBytes(const std::vector<std::uint8_t>& dictionary,
                                     const std::vector<std::string>& lines = {"see |Apple| now"}) {
@@ -253,9 +254,10 @@ TEST(Hypertext, WindowHeightAndWidthFollowTheDefinition) {
     std::string firstRow;
   };
   const Case cases[] = {
-      {"Spaced", 34, 10, 43, 14, "first "},   // two trailing single spaces dropped: 3 rows
-      {"Blank", 36, 11, 40, 13, " "},         // only single spaces: one blank row
-      {"Wide", 1, 11, 80, 13, "0123456789"},  // 78 wide: clamped to columns 1 and 80
+      {"Spaced", 34, 10, 43, 14, "first "},         // two trailing single spaces dropped: 3 rows
+      {"Blank", 36, 11, 40, 13, " "},               // only single spaces: one blank row
+      {"Wide", 1, 11, 80, 13, "0123456789"},        // 78 wide: clamped to columns 1 and 80
+      {"Marks", 30, 11, 47, 13, "a |b| ~| `c` d"},  // bars and backquotes show as they stand
   };
   for (const Case& c : cases) {
     Look look;
@@ -395,6 +397,17 @@ TEST(Hypertext, OutOfFormatEntriesAreCutToTheWorkAreas) {
     EXPECT_EQ(top, c.top) << c.name << "\n" << look.screen.Dump();
     EXPECT_EQ(bottom, c.bottom) << c.name;
   }
+}
+
+TEST(Hypertext, ANegativeWordCountHoldsNoEntries) {
+  // wordCount is signed: 0xFFFF is -1, not 65,535 entries to read.
+  Look look;
+  LookUp(
+      look, {"A"}, [](SimMachine&) {},
+      BookBytes(Patched([](auto& b) { b[4] = 0xFF, b[5] = 0xFF; }, "@ A\none\n")));
+  ASSERT_TRUE(look.keysRanOut) << look.screen.Dump();
+  EXPECT_NE(look.messageRow.find("That word is not defined."), std::string::npos)
+      << look.screen.Dump();
 }
 
 TEST(Hypertext, ADictionaryPastTheEndOfTheFileEndsWithARunTimeError) {
