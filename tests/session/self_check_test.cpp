@@ -70,6 +70,47 @@ TEST(VerifySelf, CoversTheFirstBlockAndTheBlockBeforeTheTrailer) {
   }
 }
 
+// In a file shorter than 1,029 bytes the blocks overlap and the shared bytes count twice.
+TEST(VerifySelf, OverlappingBlocksCountTheSharedBytesTwice) {
+  constexpr std::size_t n = 700;
+  std::vector<std::uint8_t> file(n);
+  for (std::size_t i = 0; i < n; ++i) file[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  std::uint32_t twice = 0;
+  for (std::size_t i = 0; i < 512; ++i) twice += file[i];
+  for (std::size_t i = n - 517; i <= n - 6; ++i) twice += file[i];
+  std::uint32_t once = 0;
+  for (std::size_t i = 0; i <= n - 6; ++i) once += file[i];
+  for (const auto& [stored, passes] : {std::pair{twice, true}, std::pair{once, false}}) {
+    for (int i = 0; i < 4; ++i) file[n - 4 + i] = static_cast<std::uint8_t>(stored >> (8 * i));
+    RecordingSimMachine sim;
+    EXPECT_EQ(VerifyOn(sim, file).passed, passes) << "stored sum " << stored;
+  }
+}
+
+// The file is opened by the path it was started with, however long, and the warning shows the
+// platform's name part of it.
+TEST(VerifySelf, LongPathIsOpenedAsGiven) {
+  const std::string path = "C:\\BOOKS\\" + std::string(70, 'D') + "\\LONGBOOKNAME.EXE";
+  ASSERT_GT(path.size(), 79u);
+  std::vector<std::uint8_t> file = SealedBook();
+  for (const bool damaged : {false, true}) {
+    if (damaged) file[3] ^= 1;
+    RecordingSimMachine sim;
+    sim.AddFile(path, file);
+    bool passed = false;
+    app::RunProgram(sim, {path}, [&](app::Program& program) {
+      integrity::VerifySelf(program, program.BookPath());
+      passed = true;
+    });
+    EXPECT_EQ(passed, !damaged);
+    if (damaged) {
+      const platform::TextMemory* warning = sim.ScreenWith("WARNING!!!");
+      ASSERT_NE(warning, nullptr);
+      EXPECT_EQ(warning->RowText(10).substr(13, 15), "LONGBOOK has fa");
+    }
+  }
+}
+
 TEST(VerifySelf, PassingLeavesAClearedScreenWithTheCursorShown) {
   RecordingSimMachine sim;
   sim.Text().At(40, 12).character = 'X';
