@@ -16,10 +16,11 @@ constexpr std::size_t kMaxLineLength = 255;
 
 RunTime::RunTime(Machine& machine, std::size_t heap_size_bytes)
     : machine_(machine), heap_(heap_size_bytes) {
-  // The console colours start as the attribute found under the cursor, as DOS left it.
+  // The console colours start as the attribute found under the cursor, as DOS left it, without
+  // its blink bit.
   const TextMemory& text = machine_.console().Text();
   if (TextMemory::OnScreen(text.cursor.column, text.cursor.row)) {
-    start_text_attribute_ = text.At(text.cursor.column, text.cursor.row).attribute;
+    start_text_attribute_ = text.At(text.cursor.column, text.cursor.row).attribute & 0x7f;
   }
   text_attribute_ = start_text_attribute_;
 }

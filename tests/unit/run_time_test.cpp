@@ -272,3 +272,12 @@ TEST(ConsoleOutput, WrapsAndScrollsInTheConsoleColours) {
 }
 
 }  // namespace
+
+TEST(ConsoleColours, StartAttributeIsTheCellUnderTheCursorWithoutBlink) {
+  SimMachine machine;
+  machine.Text().cursor = {.column = 5, .row = 3};
+  machine.Text().At(5, 3).attribute = 0x80 | 0x1e;  // blinking yellow on blue
+  RunTime run_time(machine, 4096);
+  EXPECT_EQ(run_time.StartTextAttribute(), 0x1e);
+  EXPECT_EQ(run_time.TextAttribute(), 0x1e);
+}
