@@ -21,6 +21,8 @@ Heap::Heap(std::size_t size_bytes) : arena_(size_bytes / kGranularityBytes * kGr
 }
 
 std::byte* Heap::TryAllocate(std::size_t size_bytes) {
+  // Checked before rounding, which would wrap a size near the top of size_t to a tiny one.
+  if (size_bytes > arena_.size()) return nullptr;
   const std::size_t size = Rounded(size_bytes);
   for (auto it = free_.begin(); it != free_.end(); ++it) {
     if (it->size_bytes < size) continue;
@@ -35,6 +37,7 @@ std::byte* Heap::TryAllocate(std::size_t size_bytes) {
 
 bool Heap::Release(std::byte* block, std::size_t size_bytes) {
   if (block < arena_.data() || block >= arena_.data() + arena_.size()) return false;
+  if (size_bytes > arena_.size()) return false;
   const std::size_t offset = static_cast<std::size_t>(block - arena_.data());
   const std::size_t size = Rounded(size_bytes);
   if (offset % kGranularityBytes != 0 || size > arena_.size() - offset) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,19 @@ TEST(Heap, ReleaseRefusesBlocksNotInUse) {
   EXPECT_FALSE(heap.Release(a + 4, 8));   // not on a block boundary
   EXPECT_FALSE(heap.Release(a + 32, 8));  // free space
   EXPECT_FALSE(heap.Release(a, 200));     // runs past the arena
+  EXPECT_FALSE(heap.Release(a, SIZE_MAX));
   EXPECT_TRUE(heap.Release(a, 32));
   EXPECT_FALSE(heap.Release(a, 32));  // given back twice
   EXPECT_EQ(heap.TotalFree(), 128u);
   EXPECT_EQ(heap.LargestFreeBlock(), 128u);
+}
+
+TEST(Heap, SizesNearTheTopOfSizeTFail) {
+  Heap heap(128);
+  for (std::size_t size : {SIZE_MAX, SIZE_MAX - 6, std::size_t{129}}) {
+    EXPECT_EQ(heap.TryAllocate(size), nullptr) << size;
+  }
+  EXPECT_EQ(heap.TotalFree(), 128u);
 }
 
 }  // namespace
