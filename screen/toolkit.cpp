@@ -98,9 +98,10 @@ void Toolkit::WriteAttrAt(int column, int row, std::uint8_t attribute, const std
 
 void Toolkit::WriteCentred(int first_column, int last_column, int row, TextAttr attr,
                            const std::string& text) {
-  const int width = last_column - first_column + 1;
-  const int length = static_cast<int>(std::min(text.size(), kMaxWriteLength));
-  const int gap = length >= width ? 0 : (width - length) / 2;
+  // The gap counts the whole text, even the part the write then cuts off.
+  const long width = static_cast<long>(last_column) - first_column + 1;
+  const long length = static_cast<long>(text.size());
+  const int gap = length >= width ? 0 : static_cast<int>((width - length) / 2);
   WriteAt(first_column + gap, row, attr, text);
 }
 

@@ -49,9 +49,13 @@ TEST_F(ToolkitTest, BorderStyles) {
     std::uint8_t tl, top, tr, side, bl, bottom, br;
   };
   const Case cases[] = {
-      {0, ' ', ' ', ' ', ' ', ' ', ' ', ' '}, {1, 218, 196, 191, 179, 192, 196, 217},
-      {2, 201, 205, 187, 186, 200, 205, 188}, {3, 214, 196, 183, 186, 211, 196, 189},
-      {4, 213, 205, 184, 179, 212, 205, 190}, {'*', '*', '*', '*', '*', '*', '*', '*'},
+      {0, ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+      {1, 218, 196, 191, 179, 192, 196, 217},
+      {2, 201, 205, 187, 186, 200, 205, 188},
+      {3, 214, 196, 183, 186, 211, 196, 189},
+      {4, 213, 205, 184, 179, 212, 205, 190},
+      {'*', '*', '*', '*', '*', '*', '*', '*'},
+      {7, 7, 7, 7, 7, 7, 7, 7},  // a double line for DrawSide, a character for a border
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style));
@@ -126,8 +130,9 @@ TEST_F(ToolkitTest, WriteCentredGap) {
       {1, 80, "abcd", 39},  // (80 - 4) div 2 = 38 blanks first
       {1, 80, "abc", 39},   // 77 div 2 = 38: the smaller half first
       {11, 20, "abcd", 14},
-      {11, 20, "abcdefghij", 11},     // as wide as the span: no gap
-      {11, 20, "abcdefghijklm", 11},  // wider: no gap
+      {11, 20, "abcdefghij", 11},          // as wide as the span: no gap
+      {11, 20, "abcdefghijklm", 11},       // wider: no gap
+      {-9, 100, std::string(90, 'w'), 1},  // the gap counts all 90 characters, not the 80 shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -242,6 +247,23 @@ TEST_F(ToolkitTest, KeysBecomeKeyCodes) {
   EXPECT_EQ(toolkit().ReadKeyCode(), screen::key::kUp);
   EXPECT_EQ(toolkit().ReadKeyCode(), 139);
   EXPECT_EQ(toolkit().ReadKeyCode(), screen::key::kEsc);
+}
+
+TEST_F(ToolkitTest, CtrlBreakBeforeAKeyReadEchoesAndEndsWith255) {
+  text().cursor = {5, 3, false, 6, 7};
+  sim.BreakNow();
+  sim.Type("typed ahead");
+  try {
+    toolkit().ReadKeyCode();
+    FAIL() << "the break was not acted on";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 255);
+    EXPECT_FALSE(end.errorAddress);
+  }
+  EXPECT_EQ(text().RowText(3).substr(4, 2), "^C");
+  EXPECT_EQ(text().cursor.row, 4);
+  EXPECT_EQ(text().cursor.column, 1);
+  EXPECT_TRUE(sim.simConsole().ScriptEmpty());  // the keys typed ahead are gone
 }
 
 TEST_F(ToolkitTest, MouseMotionAndClicks) {
