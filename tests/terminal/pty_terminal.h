@@ -43,6 +43,9 @@ class PtyTerminal {
   bool WaitForText(const std::string& text, int row = 0, int deadline_ms = kDeadlineMs);
   // Reads until the screen stops changing for quiet_ms (after a key whose effect is not text).
   void Settle(int quiet_ms = 200);
+  // Reads what the child has written, waiting up to wait_ms for the first bytes; false once the
+  // child's side is closed. For a caller that checks the screen itself with no settling.
+  bool ReadOutput(int wait_ms) { return Pump(wait_ms); }
   // Reads until the child ends; false when the deadline passes first.
   bool WaitForExit(int deadline_ms = kDeadlineMs);
   // The exit code, or 128 + the signal that ended it; -1 while it runs.
