@@ -57,6 +57,44 @@ TEST(RunBook, MemoryCheckAcceptsExactly63000Bytes) {
   EXPECT_TRUE(answered.machine.Text().cursor.visible);
 }
 
+// Each start-up step shows its own trouble before the next step could: a damaged file before
+// short memory, short memory before a short bookmark file, the bookmark file before the book.
+TEST(RunBook, StartUpStepsComeInTheirOrder) {
+  const std::vector<std::uint8_t> good = sim_test::BuildTestBook(sim_test::NumberedBook(4));
+  std::vector<std::uint8_t> damaged = good;
+  damaged[200] ^= 1;
+  std::vector<std::uint8_t> no_chapters = good;
+  no_chapters[sim_test::kDataStart] = 0;
+  sim_test::Reseal(no_chapters);
+  const std::size_t short_heap = HeapUsedAtStart() + app::kMinimumFreeBlockBytes - 1;
+  struct Case {
+    const std::vector<std::uint8_t>& book;
+    bool short_memory;
+    bool short_bookmarks;
+    const char* shown;
+    const char* not_shown;
+  };
+  const Case cases[] = {
+      // The warning's pause ends by itself and the program with it: no message waits.
+      {damaged, true, true, nullptr, "Insufficient Memory to Execute"},
+      {good, true, true, "Insufficient Memory to Execute", "Disk read error"},
+      {no_chapters, false, true, "Disk read error (end of file?)", "This book is damaged"},
+  };
+  for (const Case& c : cases) {
+    sim_test::SimSession session;
+    if (c.short_memory) session.heapBytes = short_heap;
+    session.machine.AddFile(kGuidePath, c.book);
+    if (c.short_bookmarks) session.machine.AddFile("C:\\GUIDE.BMK", std::vector<std::uint8_t>(10));
+    session.Run({kGuidePath});
+    if (c.shown == nullptr) {
+      EXPECT_EQ(session.exitCode, 0) << session.exhaustedReason;
+    } else {
+      EXPECT_NE(FindRow(session.machine, c.shown), 0) << c.shown << "\n" << session.machine.Dump();
+    }
+    EXPECT_EQ(FindRow(session.machine, c.not_shown), 0) << c.not_shown;
+  }
+}
+
 TEST(RunBook, ArgumentOneChoosesTheReadingMode) {
   const std::vector<std::uint8_t> sixteen = sim_test::BuildTestBook(sim_test::NumberedBook(16));
   const std::vector<std::uint8_t> single = sim_test::BuildTestBook(sim_test::NumberedBook(1));
