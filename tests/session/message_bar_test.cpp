@@ -134,6 +134,49 @@ TEST_F(MessageBarTest, PauseEndsAfterItsTime) {
   EXPECT_EQ(toolkit().ReadKeyCode(), 'n');
 }
 
+// The sim machine with its tick count moved to just before midnight, where the BIOS count
+// starts again at 0.
+class NearMidnight : public platform::Machine, platform::Console {
+ public:
+  static constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+  explicit NearMidnight(platform::sim::SimMachine& sim) : sim_(sim), c_(sim.console()) {}
+  platform::Console& console() override { return *this; }
+  platform::FileSystem& files() override { return sim_.files(); }
+  platform::Environment& environment() override { return sim_.environment(); }
+
+  platform::TextMemory& Text() override { return c_.Text(); }
+  void Present() override { c_.Present(); }
+  bool ColourDisplay() const override { return c_.ColourDisplay(); }
+  void RestoreStartMode() override { c_.RestoreStartMode(); }
+  bool MousePresent() const override { return c_.MousePresent(); }
+  bool InputWaiting() override { return c_.InputWaiting(); }
+  std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
+    return c_.ReadInput(timeout_ms);
+  }
+  platform::MouseState ReadMouse() override { return c_.ReadMouse(); }
+  void SetMousePosition(int column, int row) override { c_.SetMousePosition(column, row); }
+  void FlushInput() override { c_.FlushInput(); }
+  bool TakeBreak() override { return c_.TakeBreak(); }
+  std::uint32_t TickCount() override { return (kTicksPerDay - 5 + c_.TickCount()) % kTicksPerDay; }
+  void Delay(int ms) override { c_.Delay(ms); }
+
+ private:
+  platform::sim::SimMachine& sim_;
+  platform::Console& c_;
+};
+
+TEST_F(MessageBarTest, PauseAcrossMidnightStillEndsOnTime) {
+  NearMidnight machine(sim);
+  screen::Toolkit near_midnight(machine, run_time);
+  sim.PushWait(5000);
+  sim.PushKey('n');
+  const std::uint64_t start = sim.simConsole().elapsedMs();
+  screen::Pause(near_midnight, 1000);
+  EXPECT_GT(ElapsedMs(start), 1000.0);
+  EXPECT_LT(ElapsedMs(start), 1200.0);  // not held until the key at 5 seconds
+  EXPECT_EQ(near_midnight.ReadKeyCode(), 'n');
+}
+
 TEST_F(MessageBarTest, KeyEndingPauseIsNotDeliveredAfterwards) {
   sim.PushWait(300);
   sim.PushKey('a');
