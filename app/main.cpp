@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,17 +41,13 @@ bool CarriesBook(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (!file || error) return false;
-  std::vector<std::uint8_t> head(64);
-  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
-  const std::uint64_t needed = book::HeaderBytesNeeded(head);
-  if (needed > head.size() && needed <= size) {
-    head.resize(needed);
-    file.clear();
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  }
-  const auto offset = book::DataOffsetFromHeader(head, size);
+  const auto offset = book::DataOffsetOfFile(
+      [&](std::uint64_t at, std::span<std::uint8_t> into) {
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+        return file.good();
+      },
+      size);
   return offset && *offset < size;
 }
 

@@ -135,13 +135,9 @@ std::optional<std::uint32_t> DataOffsetFromHeader(std::span<const std::uint8_t> 
   return std::nullopt;
 }
 
-void FindBookDataOffset(app::Program& program) {
-  platform::RunTime& rt = program.run_time;
-  const platform::FileHandle file = rt.OpenFile(program.BookPath(), platform::OpenMode::Read);
-  const std::uint32_t file_size = rt.FileSize(file);
-
+std::optional<std::uint32_t> DataOffsetOfFile(const ReadAt& read_at, std::uint64_t file_size) {
   std::vector<std::uint8_t> head(std::min<std::uint64_t>(kFirstBytes, file_size));
-  rt.ReadExact(file, head.data(), head.size());
+  if (!read_at(0, head)) return std::nullopt;
   // Only the header tables are read; the bytes between them stay zero.
   const std::uint64_t needed = std::min<std::uint64_t>(HeaderBytesNeeded(head), file_size);
   if (needed > head.size()) {
@@ -151,14 +147,25 @@ void FindBookDataOffset(app::Program& program) {
       for (const auto& [start, end] : {std::pair{elf.programTable(), elf.programTableEnd()},
                                        std::pair{elf.sectionTable(), elf.sectionTableEnd()}}) {
         if (end <= start || end > needed) continue;
-        rt.Seek(file, static_cast<std::uint32_t>(start));
-        rt.ReadExact(file, head.data() + start, end - start);
+        if (!read_at(start, std::span(head).subspan(start, end - start))) return std::nullopt;
       }
     }
   }
-  rt.CloseFile(file);
+  return DataOffsetFromHeader(head, file_size);
+}
 
-  const std::optional<std::uint32_t> offset = DataOffsetFromHeader(head, file_size);
+void FindBookDataOffset(app::Program& program) {
+  platform::RunTime& rt = program.run_time;
+  const platform::FileHandle file = rt.OpenFile(program.BookPath(), platform::OpenMode::Read);
+  const std::uint32_t file_size = rt.FileSize(file);
+  const std::optional<std::uint32_t> offset = DataOffsetOfFile(
+      [&](std::uint64_t at, std::span<std::uint8_t> into) {
+        rt.Seek(file, static_cast<std::uint32_t>(at));
+        rt.ReadExact(file, into.data(), into.size());
+        return true;
+      },
+      file_size);
+  rt.CloseFile(file);
   program.driver.BookDataOffset = offset.value_or(0);
   program.book.dataOffsetKnown = offset.has_value();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -25,6 +26,12 @@ std::uint64_t HeaderBytesNeeded(std::span<const std::uint8_t> first_bytes);
 // the file's leading bytes (at least HeaderBytesNeeded of them; others may be zero).
 std::optional<std::uint32_t> DataOffsetFromHeader(std::span<const std::uint8_t> head,
                                                   std::uint64_t file_size);
+
+// The same for a file read through read_at (count bytes at an offset; false when it cannot):
+// the first bytes, then only the ELF header tables at their own offsets, so a large executable
+// is not read whole.
+using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
+std::optional<std::uint32_t> DataOffsetOfFile(const ReadAt& read_at, std::uint64_t file_size);
 
 // Reads the book file's (arguments[0]) header through the run time and sets
 // driver.BookDataOffset and book.dataOffsetKnown. A file that is no executable is left for the
