@@ -147,6 +147,8 @@ void HostConsole::RestoreStartMode() {
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
   curs_set(1);
   endwin();
+  // Keys typed ahead and mouse reports still in flight belong to the reader, not to the shell.
+  ::tcflush(kInputFd, TCIFLUSH);
   active_ = false;
   DisarmTerminalGuard();
 }
