@@ -8,7 +8,7 @@ BUILD := build
 BUILD_ASAN := build-asan
 SAMPLE_BOOK := $(BUILD)/guide
 
-.PHONY: all deps build build-asan run test bench format clean
+.PHONY: all deps build build-asan run test bench format clean fuzz
 
 all: build
 
@@ -44,6 +44,35 @@ test: build build-asan
 
 bench: build
 	$(BUILD)/bench/ebook_bench
+
+# Fuzzing (clang's libFuzzer, with the sanitizers): each target runs FUZZ_SECONDS on its corpus
+# in build-fuzz/fuzz/corpus, seeded from the maker's books; findings go to build-fuzz/fuzz/artifacts.
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS := expand_text book_data_offset key_decoder reader_session dictionary_session \
+                maker_text
+
+fuzz: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Please install these Debian packages (as root):$$missing"; exit 1; \
+	  fi; \
+	fi
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DEBOOK_SANITIZE=ON -DEBOOK_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	cd $(BUILD_FUZZ)/fuzz && ./fuzz_seeds corpus && mkdir -p artifacts && failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  ./fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=artifacts/$$t- -print_final_stats=1 corpus/$$t || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Findings (see $(BUILD_FUZZ)/fuzz/artifacts):$$failed"; exit 1; fi
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
