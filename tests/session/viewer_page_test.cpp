@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "maker/dictionary_source.h"
+#include "support/book_fixture.h"
 #include "tests/session/viewer_session.h"
 
 namespace {
@@ -40,6 +41,32 @@ TEST(PageViewer, EmptyChapterDrawsNothingAndCountsOneOverZero) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.RowText(row), Padded("")) << row;
   EXPECT_EQ(machine.Text().At(1, 1).attribute, kTextAttr);
   EXPECT_EQ(ShownCounter(machine), "1/0");
+}
+
+// A book from elsewhere may store more lines than the 790 a chapter holds: the reader keeps the
+// first 790 and never writes past them.
+TEST(PageViewer, AStreamOfMoreThan790LinesIsCutTo790) {
+  std::vector<std::uint8_t> file =
+      maker::BuildBook(OneChapterBook(std::vector<std::string>(790, "ab")), maker::MinimalDosStub());
+  // The one chapter's entry sits 9 bytes into the data; its text runs up to the trailer.
+  const std::size_t entry_at = sim_test::kDataStart + 9;
+  const std::size_t data_offset = file[entry_at + 66] | file[entry_at + 67] << 8;
+  const std::size_t data_length = file[entry_at + 70] | file[entry_at + 71] << 8;
+  ASSERT_EQ(data_offset + data_length, file.size() - maker::kTrailerBytes);
+  // Each 3 bytes hold two lines "ab": repeating the last 3 ten times stores 20 lines more.
+  const std::vector<std::uint8_t> two_lines(file.begin() + data_offset + data_length - 3,
+                                            file.begin() + data_offset + data_length);
+  for (int i = 0; i < 10; ++i)
+    file.insert(file.begin() + data_offset + data_length, two_lines.begin(), two_lines.end());
+  sim_test::PutLe16(file, entry_at + 70, static_cast<std::uint16_t>(data_length + 30));
+  sim_test::Reseal(file);
+
+  SimMachine machine;
+  machine.AddFile(kBookPath, file);
+  machine.PushExtended(scan::kEnd);
+  ASSERT_FALSE(RunReader(machine)) << machine.Dump();
+  EXPECT_EQ(machine.RowText(25).substr(6, 7), "767/790") << machine.Dump();
+  EXPECT_EQ(machine.RowText(24), Padded("ab"));
 }
 
 struct ScrollCase {
