@@ -46,8 +46,8 @@ TEST(PageViewer, EmptyChapterDrawsNothingAndCountsOneOverZero) {
 // A book from elsewhere may store more lines than the 790 a chapter holds: the reader keeps the
 // first 790 and never writes past them.
 TEST(PageViewer, AStreamOfMoreThan790LinesIsCutTo790) {
-  std::vector<std::uint8_t> file =
-      maker::BuildBook(OneChapterBook(std::vector<std::string>(790, "ab")), maker::MinimalDosStub());
+  std::vector<std::uint8_t> file = maker::BuildBook(
+      OneChapterBook(std::vector<std::string>(790, "ab")), maker::MinimalDosStub());
   // The one chapter's entry sits 9 bytes into the data; its text runs up to the trailer.
   const std::size_t entry_at = sim_test::kDataStart + 9;
   const std::size_t data_offset = file[entry_at + 66] | file[entry_at + 67] << 8;
