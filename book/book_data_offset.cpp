@@ -79,6 +79,14 @@ class ElfReader {
 std::optional<std::uint32_t> ElfImageEnd(std::span<const std::uint8_t> head,
                                          std::uint64_t file_size) {
   const ElfReader elf(head);
+  // Entries shorter than the standard records would have their fields read from beyond the
+  // table, where the reader and mkbook see different bytes: no sound image has them.
+  const std::uint64_t program_entry = elf.wide() ? 56 : 32;
+  const std::uint64_t section_entry = elf.wide() ? 64 : 40;
+  if ((elf.programCount() > 0 && elf.programEntrySize() < program_entry) ||
+      (elf.sectionCount() > 0 && elf.sectionEntrySize() < section_entry)) {
+    return std::nullopt;
+  }
   const std::uint64_t program_end = elf.programTableEnd();
   const std::uint64_t section_end = elf.sectionTableEnd();
   // Tables outside the file (or the bytes handed in) describe no image this file can hold.
