@@ -44,11 +44,22 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// Pair 0 cannot be set, so pairs count from 1. A terminal of 8 colours and 64 pairs lacks the
-// last one, grey on grey, which then shows as grey on black.
-short PairNumber(int foreground, int background, bool bright_colours) {
-  return static_cast<short>(bright_colours ? 1 + foreground + 16 * background
-                                           : 1 + (foreground & 7) + 8 * background);
+// Pair 0 cannot be set, so pairs count from 1. A terminal of 8 colours and 64 pairs has one
+// pair too few: grey on grey (white on grey, in bold) takes the pair of magenta on brown, the
+// rarest combination, which is drawn as brown on magenta reversed.
+constexpr int kSpareForeground = 5;
+constexpr int kSpareBackground = 6;
+
+bool IsSpareCombination(int foreground, int background) {
+  return (foreground & 7) == kSpareForeground && background == kSpareBackground;
+}
+
+short PairNumber(int foreground, int background, bool bright_colours, bool pairs_short) {
+  if (bright_colours) return static_cast<short>(1 + foreground + 16 * background);
+  if (pairs_short && (foreground & 7) == 7 && background == 7) {
+    return static_cast<short>(1 + kSpareForeground + 8 * kSpareBackground);
+  }
+  return static_cast<short>(1 + (foreground & 7) + 8 * background);
 }
 
 // Words of the notice laid into lines of at most `width` characters.
@@ -131,10 +142,12 @@ void HostConsole::SetUpColours() {
   if (!colour_) return;
   start_color();
   bright_colours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
+  pairs_short_ = !bright_colours_ && COLOR_PAIRS <= 8 * 8;
   const int foregrounds = bright_colours_ ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < foregrounds; ++fg) {
-      const short pair = PairNumber(fg, bg, bright_colours_);
+      if (pairs_short_ && IsSpareCombination(fg, bg)) continue;
+      const short pair = PairNumber(fg, bg, bright_colours_, pairs_short_);
       if (pair >= COLOR_PAIRS) continue;
       init_pair(pair, static_cast<short>(CursesColour(fg) + (fg >= 8 ? 8 : 0)),
                 static_cast<short>(CursesColour(bg)));
@@ -191,7 +204,12 @@ void HostConsole::DrawCell(int column, int row) {
   attr_t attributes = A_NORMAL;
   short pair = 0;
   if (colour_) {
-    pair = PairNumber(foreground, background, bright_colours_);
+    if (pairs_short_ && IsSpareCombination(foreground, background)) {
+      pair = PairNumber(background, foreground & 7, bright_colours_, pairs_short_);
+      attributes |= A_REVERSE;
+    } else {
+      pair = PairNumber(foreground, background, bright_colours_, pairs_short_);
+    }
     if (pair >= COLOR_PAIRS) pair = 0;
     if (!bright_colours_ && foreground >= 8) attributes |= A_BOLD;
   } else {
@@ -307,13 +325,18 @@ MouseState HostConsole::ReadMouse() {
 // pointer really is, so centring it is left out.
 void HostConsole::SetMousePosition(int, int) {}
 
+// The bytes waiting are still decoded before they are dropped: a button released or Ctrl-C
+// pressed among them must not be lost with the keys.
 void HostConsole::FlushInput() {
   while (true) {
     pollfd fd{kInputFd, POLLIN, 0};
     if (::poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) break;
     char buffer[256];
-    if (::read(kInputFd, buffer, sizeof buffer) <= 0) break;
+    const ssize_t n = ::read(kInputFd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMs());
   }
+  TakeDecoded();
   decoder_.Clear();
   queue_.clear();
 }

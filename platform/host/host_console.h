@@ -61,6 +61,7 @@ class HostConsole final : public Console {
   bool colour_ = true;
   bool mouse_ = false;
   bool bright_colours_ = false;  // colours 8-15 exist; else bright is bold
+  bool pairs_short_ = false;     // 8 colours with 64 pairs: one combination shares a pair
   int cursor_visibility_ = -1;   // as last sent to curs_set
   bool break_pending_ = false;
   bool input_closed_ = false;  // the terminal hung up

@@ -36,13 +36,12 @@ class Demo : public ::testing::Test {
   PtyTerminal term_{EBOOK_BINARY, {"--demo"}};
 };
 
-// Terminals of 256 and of 8 colours (bright shown as bold), the linux console (no alternate
-// screen, no mouse), and one started without a UTF-8 locale: all show every pair in its colours and
-// the glyphs as they are.
+// Terminals of 256 and of 8 colours (bright shown as bold; 64 colour pairs, one short of the
+// combinations), the linux console (no alternate screen, no mouse), and one started without a
+// UTF-8 locale: all show every pair in its colours and the glyphs as they are.
 struct TerminalKind {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
-  bool lacks_grey_on_grey = false;  // 64 colour pairs: one combination too few
 };
 
 class DemoOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
@@ -55,7 +54,6 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
-      if (GetParam().lacks_grey_on_grey && fg % 8 == 7 && bg == 7) continue;
       const int column = 2 + 5 * fg;  // the cell of the foreground digit in " fb  "
       const int row = 1 + bg;
       const std::string where = "fg " + std::to_string(fg) + " bg " + std::to_string(bg);
@@ -76,8 +74,9 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DemoOnTerminal,
     ::testing::Values(TerminalKind{"xterm256", {}},
-                      TerminalKind{"xterm8", {{"TERM", "xterm"}}, true},
-                      TerminalKind{"linuxConsole", {{"TERM", "linux"}}, true},
+                      TerminalKind{"xterm8", {{"TERM", "xterm"}}},
+                      TerminalKind{"screen", {{"TERM", "screen"}}},
+                      TerminalKind{"linuxConsole", {{"TERM", "linux"}}},
                       TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
     [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
