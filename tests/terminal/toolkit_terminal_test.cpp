@@ -73,8 +73,7 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DemoOnTerminal,
-    ::testing::Values(TerminalKind{"xterm256", {}},
-                      TerminalKind{"xterm8", {{"TERM", "xterm"}}},
+    ::testing::Values(TerminalKind{"xterm256", {}}, TerminalKind{"xterm8", {{"TERM", "xterm"}}},
                       TerminalKind{"screen", {{"TERM", "screen"}}},
                       TerminalKind{"linuxConsole", {{"TERM", "linux"}}},
                       TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
