@@ -191,6 +191,18 @@ TEST(DemoSignals, EndRequestsEndInGoodOrder) {
   }
 }
 
+// A crash ends the program at once, but the terminal is given back before it goes.
+TEST(DemoSignals, CrashGivesTheTerminalBack) {
+  for (const int signal_number : {SIGSEGV, SIGABRT}) {
+    PtyTerminal term(EBOOK_BINARY, {"--demo"});
+    ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+    term.Signal(signal_number);
+    ASSERT_TRUE(term.WaitForExit()) << signal_number << "\n" << term.Dump();
+    EXPECT_NE(term.ExitCode(), 0) << signal_number;
+    EXPECT_EQ(term.RestoreProblems(), "") << signal_number;
+  }
+}
+
 TEST(DemoSignals, ClosedTerminalEndsTheProgram) {
   PtyTerminal term(EBOOK_BINARY, {"--demo"});
   ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +93,27 @@ TEST(HostFileSystem, ReportsDosErrorCodes) {
             dos::kFileNotFound);
   EXPECT_EQ(files.ChangeDirectory(Dos(dir.path() / "nodir")), dos::kPathNotFound);
   EXPECT_EQ(files.GetAttributes(Dos(dir.path() / "nodir" / "x")).error, dos::kPathNotFound);
+}
+
+TEST(HostFileSystem, MapsErrnoOntoDosCodes) {
+  struct Case {
+    int error_number;
+    bool directory_missing;
+    int dos_code;
+  };
+  const std::vector<Case> cases = {
+      {ENOENT, false, dos::kFileNotFound},     {ENOENT, true, dos::kPathNotFound},
+      {ENOTDIR, false, dos::kPathNotFound},    {EACCES, false, dos::kAccessDenied},
+      {EPERM, false, dos::kAccessDenied},      {EROFS, false, dos::kAccessDenied},
+      {EISDIR, false, dos::kAccessDenied},     {EMFILE, false, dos::kTooManyOpenFiles},
+      {ENFILE, false, dos::kTooManyOpenFiles}, {EBADF, false, dos::kInvalidHandle},
+      {ENOSPC, false, dos::kDiskFull},         {EDQUOT, false, dos::kDiskFull},
+      {EFBIG, false, dos::kDiskFull},          {EIO, false, dos::kDriveNotReady},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::host::DosErrorFromErrno(c.error_number, c.directory_missing), c.dos_code)
+        << std::strerror(c.error_number) << (c.directory_missing ? " (directory missing)" : "");
+  }
 }
 
 TEST(HostFileSystem, OnlyItsOwnHandlesAreUsed) {
