@@ -3,28 +3,43 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "book/book_data_offset.h"
 #include "book/chapter_text.h"
 #include "maker/book_source.h"
+#include "maker/dictionary_source.h"
 #include "maker/little_endian.h"
 #include "maker/maker_error.h"
 #include "maker/self_check_sum.h"
+#include "platform/cp437.h"
+#include "viewer/dictionary.h"
 
 namespace maker {
 
 namespace {
 
+// The lines the reader shows (at most 790); *more is set when the stream holds further lines.
 std::vector<std::string> ExpandLines(std::span<const std::uint8_t> stream,
-                                     const book::CodeTable& table) {
-  std::vector<std::byte> slots(book::ChapterText::kChapterBufferBytes);
-  book::ChapterText text(slots.data(), book::ChapterText::kChapterSlots);
+                                     const book::CodeTable& table, bool* more) {
+  constexpr int kSlots = book::ChapterText::kChapterSlots;
+  std::vector<std::byte> slots((kSlots + 1) * book::ChapterText::kSlotBytes);
+  book::ChapterText text(slots.data(), kSlots + 1);
   book::ExpandText(text, stream, table);
+  *more = text.lineCount > kSlots;
   std::vector<std::string> lines;
-  for (int line = 1; line <= text.lineCount; ++line) lines.emplace_back(text.Line(line));
+  for (int line = 1; line <= std::min<int>(text.lineCount, kSlots); ++line) {
+    lines.emplace_back(text.Line(line));
+  }
   return lines;
 }
+
+struct Setting {
+  const char* name;
+  std::uint8_t value;
+  std::uint8_t max;
+};
 
 std::string Hex(std::uint32_t value) {
   char buffer[16];
@@ -67,6 +82,24 @@ class BookReader {
 
  private:
   void Fault(std::string text) { view_.faults.push_back(std::move(text)); }
+  void Oddity(std::string text) { view_.oddities.push_back(std::move(text)); }
+
+  void CheckSettings(const std::string& where, std::initializer_list<Setting> settings) {
+    for (const Setting& s : settings) {
+      if (s.value > s.max) {
+        Oddity(where + s.name + " is " + std::to_string(s.value) + ", outside 0 to " +
+               std::to_string(s.max));
+      }
+    }
+  }
+
+  // A counted string whose length byte claims more than its field holds.
+  void CheckLength(std::size_t at, std::size_t capacity, const std::string& what) {
+    if (file_[at] > capacity) {
+      Oddity(what + " claims " + std::to_string(file_[at]) + " characters; the reader shows " +
+             std::to_string(capacity));
+    }
+  }
 
   bool Inside(std::uint64_t offset, std::uint64_t length) const {
     return offset <= data_end_ && length <= data_end_ - offset;
@@ -86,6 +119,7 @@ class BookReader {
     view_.leadIn.chapterTableOffset = Get32(file_, view_.dataOffset + 9);
     view_.header = book::ParseHeader(
         std::span<const std::uint8_t, kHeaderBytes>(file_.subspan(header_at, kHeaderBytes)));
+    CheckHeader(header_at, *view_.header);
     if (count > kMaxChapters) {
       Fault("the book claims " + std::to_string(count) + " chapters; at most " +
             std::to_string(kMaxChapters) + " fit");
@@ -100,6 +134,35 @@ class BookReader {
     for (std::uint8_t n = 1; n <= count; ++n) ReadEntry(table + (n - 1) * kEntryBytes, n);
   }
 
+  void CheckHeader(std::size_t at, const book::BookHeader& h) {
+    constexpr std::size_t kText = kMaxHeaderText + 1;
+    for (std::size_t i = 0; i < 3; ++i) {
+      CheckLength(at + i * kText, kMaxHeaderText, "title line " + std::to_string(i + 1));
+    }
+    CheckLength(at + 238, kMaxHeaderText, "the start command");
+    CheckLength(at + 238 + kText, kMaxHeaderText, "the exit command");
+    CheckSettings("the header's ", {{"titleAlign", h.titleAlign, 2},
+                                    {"titleBoxPosition", h.titleBoxPosition, 3},
+                                    {"titleBoxFg", h.titleBoxFg, 15},
+                                    {"titleBoxBg", h.titleBoxBg, 7},
+                                    {"shadowFg", h.shadowFg, 15},
+                                    {"titleFg", h.titleFg, 15},
+                                    {"titleBg", h.titleBg, 7},
+                                    {"backdropFg", h.backdropFg, 15},
+                                    {"screenBg", h.screenBg, 7},
+                                    {"promptFg", h.promptFg, 15},
+                                    {"promptBg", h.promptBg, 7},
+                                    {"helpFg", h.helpFg, 15},
+                                    {"helpBg", h.helpBg, 7},
+                                    {"menuBoxFg", h.menuBoxFg, 15},
+                                    {"menuBoxBg", h.menuBoxBg, 7},
+                                    {"menuItemFg", h.menuItemFg, 15},
+                                    {"menuItemBg", h.menuItemBg, 7},
+                                    {"menuSelectFg", h.menuSelectFg, 15},
+                                    {"menuSelectBg", h.menuSelectBg, 7},
+                                    {"menuLetterFg", h.menuLetterFg, 15}});
+  }
+
   void ReadEntry(std::size_t at, int number) {
     if (!Inside(at, kEntryBytes)) {
       Fault("the entry of chapter " + std::to_string(number) + " reaches past the end of the file");
@@ -111,6 +174,14 @@ class BookReader {
         std::span<const std::uint8_t, kEntryBytes>(file_.subspan(at, kEntryBytes)));
     const std::string name = "chapter " + std::to_string(number);
     const book::ChapterEntry& e = chapter.entry;
+    CheckLength(at, kMaxChapterTitle, name + ": its title");
+    CheckSettings(name + ": its ", {{"textFg", e.textFg, 15},
+                                    {"textBg", e.textBg, 7},
+                                    {"emphasisFg", e.emphasisFg, 15},
+                                    {"hyperFg", e.hyperFg, 15},
+                                    {"hyperBg", e.hyperBg, 7},
+                                    {"statusFg", e.statusFg, 15},
+                                    {"statusBg", e.statusBg, 7}});
     std::size_t length = e.dataLength;
     if (length > kMaxCompressedBytes) {
       Fault(name + ": its text claims " + std::to_string(length) + " bytes; at most " +
@@ -126,7 +197,14 @@ class BookReader {
             std::to_string(e.dataOffset) + ") reaches past the end of the book data");
       length = data_end_ - e.dataOffset;
     }
-    if (length > 0) chapter.lines = ExpandLines(file_.subspan(e.dataOffset, length), e.codeTable);
+    if (length > 0) {
+      bool more = false;
+      chapter.lines = ExpandLines(file_.subspan(e.dataOffset, length), e.codeTable, &more);
+      if (more) {
+        Oddity(name + ": its text holds more than " + std::to_string(kMaxChapterLines) +
+               " lines; the reader shows the first " + std::to_string(kMaxChapterLines));
+      }
+    }
     view_.chapters.push_back(std::move(chapter));
   }
 
@@ -151,6 +229,7 @@ class BookReader {
         view_.dictionary.offset = at;
         const auto bytes = file_.subspan(at, NextStart(at) - at);
         view_.dictionary.bytes.assign(bytes.begin(), bytes.end());
+        CheckDictionary(bytes);
       }
     }
     if (const std::uint32_t at = view_.leadIn.fontOffset; at != 0) {
@@ -162,6 +241,32 @@ class BookReader {
         const auto bytes = file_.subspan(at, kFontBytes);
         view_.font.bytes.assign(bytes.begin(), bytes.end());
       }
+    }
+  }
+
+  void CheckDictionary(std::span<const std::uint8_t> block) {
+    try {
+      DecompileDictionary(block);
+    } catch (const MakerError& e) {
+      Fault(std::string("the ") + e.what());
+      return;
+    }
+    // Readable; now the values the reader cuts or clips.
+    const viewer::DictionaryHeader header =
+        viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
+    CheckSettings("the dictionary's ",
+                  {{"windowFg", header.windowFg, 15}, {"windowBg", header.windowBg, 7}});
+    for (int i = 0; i < header.wordCount; ++i) {
+      const viewer::DictionaryEntry entry = viewer::ParseDictionaryEntry(
+          block.subspan(header.indexOffset + i * viewer::kDictionaryEntryBytes)
+              .first<viewer::kDictionaryEntryBytes>());
+      const std::string name = "dictionary word \"" + platform::Cp437ToUtf8(entry.word) + "\": ";
+      if (entry.definitionLength > viewer::kDefinitionInputBytes) {
+        Oddity(name + "its definition claims " + std::to_string(entry.definitionLength) +
+               " bytes; the reader reads " + std::to_string(viewer::kDefinitionInputBytes));
+      }
+      CheckSettings(name, {{"lineCount", entry.lineCount, viewer::kMaxDefinitionLines},
+                           {"lineWidth", entry.lineWidth, viewer::kMaxDefinitionWidth}});
     }
   }
 

@@ -35,6 +35,9 @@ struct BookView {
   std::uint32_t storedSum = 0;
   std::optional<std::uint32_t> computedSum;  // nothing when the file is too short to check
   std::vector<std::string> faults;           // structure faults, each a sentence
+  // Values outside the format that the reader cuts or clips as it shows them (a title too long,
+  // a chapter of more than 790 lines, a colour out of range): unpack writes what the reader shows.
+  std::vector<std::string> oddities;
   bool ChecksumGood() const { return computedSum && *computedSum == storedSum; }
 };
 

@@ -57,9 +57,12 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
   out += checksum.empty()
              ? Format("Checksum: 0x%08X, good\n", static_cast<unsigned>(view.storedSum))
              : "";
-  if (view.faults.empty() && checksum.empty()) return out + "Faults: none\n";
+  if (view.faults.empty() && view.oddities.empty() && checksum.empty()) {
+    return out + "Faults: none\n";
+  }
   out += "Faults:\n";
   for (const std::string& fault : view.faults) out += "  " + fault + "\n";
+  for (const std::string& oddity : view.oddities) out += "  " + oddity + "\n";
   if (!checksum.empty()) out += "  " + checksum + "\n";
   return out;
 }

@@ -23,6 +23,10 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
 maker::BookSource OddBook() {
   maker::BookSource source;
   source.titleLines = {"\"Quoted\" \\ title", "\x01\x02 smiles \x82", ""};
@@ -99,21 +103,23 @@ struct Damage {
 class ReadBookFileFaults : public testing::TestWithParam<Damage> {};
 
 // Entries of the three-chapter book below: the table is at the offset stored at data + 9.
-std::size_t Entry(const Bytes& b, int n) {
-  const std::size_t table = b[521] | b[522] << 8 | b[523] << 16 | b[524] << 24;
-  return table + (n - 1) * 81;
-}
+std::size_t Entry(const Bytes& b, int n) { return Get32(b, 521) + (n - 1) * 81; }
+constexpr std::size_t kHeader = 525;
+// The one word's index entry: behind the dictionary's 27-byte header.
+std::size_t WordEntry(const Bytes& b) { return Get32(b, 513) + 27; }
 
 TEST_P(ReadBookFileFaults, ListsTheFault) {
   maker::BookSource source;
   source.AddChapter("one", {"first"});
   source.AddChapter("two", {"second", "text"});
   source.AddChapter("three", {"third"});
+  source.dictionary = maker::CompileDictionary("@ word\nA definition.\n", "d.txt");
   Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
   GetParam().change(book);
   const maker::BookView view = maker::ReadBookFile(book);
   std::string all;
   for (const std::string& fault : view.faults) all += fault + "\n";
+  for (const std::string& oddity : view.oddities) all += oddity + "\n";
   all += maker::ChecksumFault(view);
   EXPECT_NE(all.find(GetParam().fault), std::string::npos) << all;
   EXPECT_NE(maker::DescribeBook(view, "b").find(GetParam().fault), std::string::npos);
@@ -122,7 +128,7 @@ TEST_P(ReadBookFileFaults, ListsTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBookFileFaults,
     testing::Values(
-        Damage{"BadChecksum", [](Bytes& b) { b[700] ^= 1; }, "bad checksum"},
+        Damage{"BadChecksum", [](Bytes& b) { b[b.size() - 6] ^= 1; }, "bad checksum"},
         Damage{"NoChapters", [](Bytes& b) { b[512] = 0; }, "claims 0 chapters"},
         Damage{"TooManyChapters", [](Bytes& b) { b[512] = 251; }, "claims 251 chapters"},
         Damage{"TableOutside", [](Bytes& b) { Put32(b, 521, 0x00FFFFFF); },
@@ -139,8 +145,44 @@ INSTANTIATE_TEST_SUITE_P(
                "chapter 1: its text (4099 bytes"},
         Damage{"FontOutside", [](Bytes& b) { Put32(b, 517, 600); }, "the font (4096 bytes at 600)"},
         Damage{"DictionaryOutside", [](Bytes& b) { Put32(b, 513, 0xFFFFFFF0); },
-               "dictionary offset 4294967280"}),
+               "dictionary offset 4294967280"},
+        // The dictionary sits last: a cut file loses the end of its definitions.
+        Damage{"Truncated", [](Bytes& b) { b.resize(b.size() - 6); },
+               "the dictionary: entry 1 (\"word\"): the definition runs past"},
+        Damage{"TitleTooLong", [](Bytes& b) { b[Entry(b, 2)] = 60; },
+               "chapter 2: its title claims 60 characters; the reader shows 50"},
+        Damage{"CommandTooLong", [](Bytes& b) { b[kHeader + 309] = 71; },
+               "the exit command claims 71 characters"},
+        Damage{"AlignOutside", [](Bytes& b) { b[kHeader + 213] = 3; },
+               "the header's titleAlign is 3, outside 0 to 2"},
+        Damage{"MenuColourOutside", [](Bytes& b) { b[kHeader + 236] = 8; },
+               "the header's menuSelectBg is 8, outside 0 to 7"},
+        Damage{"ChapterColourOutside", [](Bytes& b) { b[Entry(b, 3) + 75] = 9; },
+               "chapter 3: its textBg is 9"},
+        Damage{"DefinitionTooTall", [](Bytes& b) { b[WordEntry(b) + 37] = 20; },
+               "dictionary word \"word\": lineCount is 20, outside 0 to 19"},
+        Damage{"DefinitionTooLong",
+               [](Bytes& b) {
+                 b.insert(b.end() - 5, 2001, 0);  // room behind it, so only the length is odd
+                 b[WordEntry(b) + 35] = 0xD1;
+                 b[WordEntry(b) + 36] = 0x07;  // 2001
+               },
+               "its definition claims 2001 bytes"}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST(ReadBookFile, ReportsAndCutsAStreamOfMoreThan790Lines) {
+  // Codes: 'a' 0, 'b' 1, line end 2; each line "ab" takes three half bytes.
+  maker::BookSource source;
+  source.AddChapter("long", std::vector<std::string>(790, "ab"));
+  Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
+  const std::size_t text = Get32(book, 512 + 9 + 66);
+  ASSERT_EQ(book[text], 0x01);
+  book[text] = 0x22;  // two line ends in place of "ab": one line more
+  const maker::BookView view = maker::ReadBookFile(book);
+  EXPECT_EQ(view.chapters.at(0).lines.size(), 790u) << "what the reader shows";
+  ASSERT_EQ(view.oddities.size(), 1u);
+  EXPECT_NE(view.oddities[0].find("more than 790 lines"), std::string::npos) << view.oddities[0];
+}
 
 TEST(ReadBookFile, RefusesAFileThatCarriesNoBook) {
   EXPECT_THROW(maker::ReadBookFile(Bytes(2000, 0)), maker::MakerError);
