@@ -65,7 +65,8 @@ void WriteExecutable(const fs::path& path, const std::vector<std::uint8_t>& byte
   }
 }
 
-int Build(const std::vector<std::string>& args, const fs::path& default_viewer, std::ostream& out) {
+int Build(const std::vector<std::string>& args, const fs::path& default_viewer, std::ostream& out,
+          std::ostream& err) {
   std::optional<fs::path> source_dir, output, viewer;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -88,6 +89,13 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
     throw MakerError(output->string() + " is the viewer itself; choose another BOOK");
   }
   const BookSource source = ReadBookDirectory(*source_dir);
+  // A book of one chapter stores no header: say so rather than drop the author's settings.
+  const bool header_set = source.titleLines != decltype(source.titleLines){} ||
+                          !source.startCommand.empty() || !source.exitCommand.empty();
+  if (source.chapters.size() == 1 && header_set) {
+    err << "mkbook: warning: a book of one chapter has no title screen, menu or commands; its "
+           "title lines and commands are not stored\n";
+  }
   const std::vector<std::uint8_t> viewer_bytes = ReadBytes(*viewer);
   std::vector<std::uint8_t> book;
   try {
@@ -117,6 +125,9 @@ int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (const std::string checksum = ChecksumFault(view); !checksum.empty()) {
     err << "mkbook: warning: " << args[0] << ": " << checksum << "\n";
   }
+  for (const std::string& oddity : view.oddities) {
+    err << "mkbook: warning: " << args[0] << ": " << oddity << "\n";
+  }
   UnpackBook(view, args[1]);
   out << args[1] << ": " << view.chapters.size() << " chapter"
       << (view.chapters.size() == 1 ? "" : "s") << " unpacked\n";
@@ -128,21 +139,29 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
   const std::vector<std::uint8_t> bytes = ReadBytes(args[0]);
   const BookView view = ReadBookFile(bytes);
   out << DescribeBook(view, args[0]);
-  return view.faults.empty() && ChecksumFault(view).empty() ? kExitOk : kExitFault;
+  const bool sound = view.faults.empty() && view.oddities.empty() && ChecksumFault(view).empty();
+  return sound ? kExitOk : kExitFault;
 }
 
 }  // namespace
 
 int RunMkbook(std::vector<std::string> args, const std::filesystem::path& default_viewer,
               std::ostream& out, std::ostream& err) {
-  if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
-    (args.empty() ? err : out) << kUsage;
-    return args.empty() ? kExitUsage : kExitOk;
+  if (args.empty()) {
+    err << kUsage;
+    return kExitUsage;
+  }
+  // Asking for help anywhere ("mkbook build --help") is answered, not refused.
+  for (const std::string& arg : args) {
+    if (arg == "-h" || arg == "--help" || args[0] == "help") {
+      out << kUsage;
+      return kExitOk;
+    }
   }
   const std::string command = args[0];
   args.erase(args.begin());
   try {
-    if (command == "build") return Build(args, default_viewer, out);
+    if (command == "build") return Build(args, default_viewer, out, err);
     if (command == "unpack") return Unpack(args, out, err);
     if (command == "info") return Info(args, out);
     throw UsageError{"unknown command " + command};

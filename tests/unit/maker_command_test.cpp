@@ -123,6 +123,25 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(Read(viewer_.string()).size(), maker::kDosStubSize) << "the viewer is untouched";
+
+  for (const std::vector<std::string>& asked :
+       {std::vector<std::string>{"--help"}, {"build", "--help"}, {"info", "-h"}}) {
+    const Outcome help = Mkbook(asked);
+    EXPECT_EQ(help.code, maker::kExitOk) << asked.back();
+    EXPECT_EQ(help.out.rfind("usage: mkbook", 0), 0u) << help.out;
+  }
+}
+
+TEST_F(MkbookCommand, WarnsThatABookOfOneChapterStoresNoHeader) {
+  dir_.Write("one/book.toml",
+             "[commands]\nstart = \"SHOW.EXE\"\n[[chapter]]\ntitle = \"Only\"\nfile = \"t.txt\"\n");
+  dir_.Write("one/t.txt", "text\n");
+  const Outcome build = Mkbook({"build", Path("one"), "-o", Path("one.exe")});
+  EXPECT_EQ(build.code, maker::kExitOk) << build.err;
+  EXPECT_NE(build.err.find("warning: a book of one chapter has no title screen, menu or commands"),
+            std::string::npos)
+      << build.err;
+  EXPECT_EQ(Mkbook({"build", Path("src"), "-o", Path("two.exe")}).err, "") << "two chapters";
 }
 
 }  // namespace
