@@ -268,7 +268,10 @@ void HostConsole::Pump(int wait_ms) {
   pollfd fds[2] = {{kInputFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, wait_ms);
   if (ready > 0 && (fds[1].revents & POLLIN) != 0) DrainSignalWake();
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+  // A full buffer may end inside a sequence whose rest is already waiting (a held-down arrow
+  // key, a paste): reading on keeps the Esc timeout from cutting it while the reader is busy.
+  bool readable = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  while (readable) {
     char buffer[256];
     const ssize_t n = ::read(kInputFd, buffer, sizeof buffer);
     if (n > 0) {
@@ -276,6 +279,9 @@ void HostConsole::Pump(int wait_ms) {
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       input_closed_ = true;  // the terminal is gone: end as if told to
     }
+    pollfd more{kInputFd, POLLIN, 0};
+    readable = n == static_cast<ssize_t>(sizeof buffer) && ::poll(&more, 1, 0) > 0 &&
+               (more.revents & POLLIN) != 0;
   }
   TakeDecoded();
 }

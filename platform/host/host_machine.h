@@ -12,8 +12,9 @@ struct HostOptions {
   bool mouse_enabled = true;  // xterm mouse reporting, when the terminal knows it
 };
 
-// The terminal is taken over at the first screen or input use and given back by
-// Console::RestoreStartMode, by the machine's destructor, at exit and on a crash.
+// The terminal is taken over when the machine is made (so nothing may be printed after that)
+// and given back by Console::RestoreStartMode, by the machine's destructor, at exit and on a
+// crash; the next screen or input use takes it over again.
 // Throws std::runtime_error when standard input or output is not a terminal.
 std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options = {});
 

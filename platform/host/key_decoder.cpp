@@ -142,7 +142,6 @@ bool IsCsiFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || c == '$'; 
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t now_ms) {
-  Settle(now_ms);
   if (bytes.empty()) return;
   pending_.append(bytes);
   pending_since_ms_ = now_ms;

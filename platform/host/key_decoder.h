@@ -19,9 +19,11 @@ class KeyDecoder {
   // How long an ESC waits for the rest of a sequence before it counts as the Esc key.
   static constexpr std::uint64_t kEscTimeoutMs = 50;
 
-  // Bytes that arrived at now_ms.
+  // Bytes read at now_ms. They continue any unfinished input however long it waited: bytes
+  // read late came late only because the reader was busy (a held-down key, a paste).
   void Feed(std::string_view bytes, std::uint64_t now_ms);
-  // The next decoded event; unfinished input older than the timeout is settled first.
+  // The next decoded event; unfinished input older than the timeout, with nothing read after
+  // it, is settled first.
   std::optional<InputEvent> Next(std::uint64_t now_ms);
   bool HasEvent(std::uint64_t now_ms);
   // Milliseconds until unfinished input would be settled; nothing when none waits.

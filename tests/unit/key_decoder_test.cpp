@@ -183,9 +183,25 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
 TEST(KeyDecoder, EscThenKeyTypedLaterAreTwoKeys) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 0);
-  decoder.Feed("q", KeyDecoder::kEscTimeoutMs + 5);  // nobody took the Esc in time
-  EXPECT_EQ(decoder.Next(KeyDecoder::kEscTimeoutMs + 5), Key(27));
+  EXPECT_EQ(decoder.Next(KeyDecoder::kEscTimeoutMs + 5), Key(27));  // nothing came in time
+  decoder.Feed("q", KeyDecoder::kEscTimeoutMs + 5);
   EXPECT_EQ(decoder.Next(KeyDecoder::kEscTimeoutMs + 5), Key('q'));
+}
+
+// A held-down arrow key fills the terminal's buffer faster than the reader redraws: a read can
+// end inside a sequence, and its rest is read only after the reader has handled the keys before
+// it. The rest still completes the sequence, never a stray Esc (which would leave the chapter).
+TEST(KeyDecoder, SequenceCutByAReadStaysWholeWhileTheReaderIsBusy) {
+  KeyDecoder decoder;
+  std::string burst;
+  for (int i = 0; i < 85; ++i) burst += "\x1b[B";
+  decoder.Feed(burst + "\x1b", 0);
+  for (int i = 0; i < 85; ++i) ASSERT_EQ(decoder.Next(0), Ext(80)) << i;
+  decoder.Feed("[B\x1b[", 200);
+  EXPECT_EQ(decoder.Next(200), Ext(80));
+  decoder.Feed("B", 400);
+  EXPECT_EQ(decoder.Next(400), Ext(80));
+  EXPECT_FALSE(decoder.Next(1000));
 }
 
 TEST(KeyDecoder, TimedOutInputIsSettled) {
