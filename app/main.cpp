@@ -2,6 +2,7 @@
 // the bare viewer reads a book kept in a separate file: one made by mkbook, or a DOS book's .EXE.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -51,10 +52,11 @@ bool CarriesBook(const std::string& path) {
   return offset && *offset < size;
 }
 
-std::size_t HeapSizeBytes(platform::Environment& environment) {
-  if (auto kb = environment.Get("EBOOK_HEAP_KB")) {
+// Read before the terminal is taken over, so a warning reaches the reader.
+std::size_t HeapSizeBytes() {
+  if (const char* kb = std::getenv("EBOOK_HEAP_KB")) {
     try {
-      const long value = std::stol(*kb);
+      const long value = std::stol(kb);
       if (value >= 64 && value <= 1024 * 1024) return static_cast<std::size_t>(value) * 1024;
     } catch (const std::exception&) {
     }
@@ -88,8 +90,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    const std::size_t heap_bytes = HeapSizeBytes();
     auto machine = platform::host::CreateHostMachine();
-    const std::size_t heap_bytes = HeapSizeBytes(machine->environment());
     if (own_book) {
       args.insert(args.begin(), self);
       return app::RunProgram(*machine, args, heap_bytes);

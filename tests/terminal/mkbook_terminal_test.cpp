@@ -13,8 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terminal_test::PtyTerminal;
 using terminal_test::PtyOptions;
+using terminal_test::PtyTerminal;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -24,9 +24,10 @@ void WriteFile(const fs::path& path, const std::string& text) {
 class MkbookTerminal : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("mkbook-terminal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        fs::temp_directory_path() /
+        ("mkbook-terminal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "src");
     fs::create_directories(root_ / "reader");
