@@ -192,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "font is 100 bytes"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+TEST(BuildBook, TakesEveryTextAtItsLimit) {
+  maker::BookSource source;
+  source.titleLines = {std::string(70, 'a'), std::string(70, 'b'), std::string(70, 'c')};
+  source.startCommand = std::string(70, 's');
+  source.exitCommand = std::string(70, 'e');
+  source.AddChapter(std::string(50, 't'), std::vector<std::string>(790, std::string(81, 'l')));
+  source.AddChapter("second", {"x"});
+  const Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
+  const std::size_t header = maker::kDosStubSize + 13;
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{71}, std::size_t{142}, std::size_t{238}, std::size_t{309}}) {
+    EXPECT_EQ(book[header + at], 70) << "header offset " << at;
+  }
+  EXPECT_EQ(book[header + 309 + 70], 'e') << "the exit command fills its field";
+  const std::uint32_t table = U32(book, maker::kDosStubSize + 9);
+  EXPECT_EQ(book[table], 50);
+  EXPECT_EQ(book[table + 50], 't');
+  EXPECT_EQ(U32(book, table + 81 + 66) + U16(book, table + 81 + 70), table)
+      << "the table follows the second text";
+}
+
 TEST(BuildBook, RefusesAViewerThatAlreadyCarriesData) {
   Bytes viewer = maker::MinimalDosStub();
   viewer.push_back(0);
