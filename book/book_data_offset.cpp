@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "book/little_endian.h"
 
 namespace book {
 
@@ -115,8 +116,8 @@ std::optional<std::uint32_t> ElfImageEnd(std::span<const std::uint8_t> head,
 
 std::optional<std::uint32_t> MzImageEnd(std::span<const std::uint8_t> head,
                                         std::uint64_t file_size) {
-  const std::uint64_t last_page_bytes = head[2] | head[3] << 8;
-  const std::uint64_t pages = head[4] | head[5] << 8;
+  const std::uint64_t last_page_bytes = Get16(head, 2);
+  const std::uint64_t pages = Get16(head, 4);
   // A count of 0 in the last page means that page is full.
   if (pages == 0 || last_page_bytes > 512) return std::nullopt;
   const std::uint64_t end = pages * 512 - (last_page_bytes == 0 ? 0 : 512 - last_page_bytes);

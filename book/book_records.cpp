@@ -3,41 +3,22 @@
 #include <stdexcept>
 
 #include "book/book_state.h"
+#include "book/little_endian.h"
 
 namespace book {
-
-namespace {
-
-std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-std::uint16_t Le16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-// A counted string of the given capacity; a length byte above it is cut to it.
-std::string Counted(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t capacity) {
-  const std::size_t length = std::min<std::size_t>(bytes[at], capacity);
-  return std::string(reinterpret_cast<const char*>(bytes.data() + at + 1), length);
-}
-
-}  // namespace
 
 BookLeadIn ParseLeadIn(std::span<const std::uint8_t, kLeadInBytes> bytes) {
   BookLeadIn lead_in;
   lead_in.chapterCount = bytes[0];
-  lead_in.dictionaryOffset = Le32(bytes, 1);
-  lead_in.fontOffset = Le32(bytes, 5);
+  lead_in.dictionaryOffset = Get32(bytes, 1);
+  lead_in.fontOffset = Get32(bytes, 5);
   return lead_in;
 }
 
 BookHeader ParseHeader(std::span<const std::uint8_t, kHeaderBytes> bytes) {
   BookHeader h;
   for (std::size_t i = 0; i < h.titleLines.size(); ++i) {
-    h.titleLines[i] = Counted(bytes, i * (kHeaderTextCapacity + 1), kHeaderTextCapacity);
+    h.titleLines[i] = GetCountedString(bytes, i * (kHeaderTextCapacity + 1), kHeaderTextCapacity);
   }
   h.titleAlign = bytes[213];
   h.titleBoxStyle = bytes[214];
@@ -64,17 +45,17 @@ BookHeader ParseHeader(std::span<const std::uint8_t, kHeaderBytes> bytes) {
   h.menuSelectFg = bytes[235];
   h.menuSelectBg = bytes[236];
   h.menuLetterFg = bytes[237];
-  h.startCommand = Counted(bytes, 238, kHeaderTextCapacity);
-  h.exitCommand = Counted(bytes, 309, kHeaderTextCapacity);
+  h.startCommand = GetCountedString(bytes, 238, kHeaderTextCapacity);
+  h.exitCommand = GetCountedString(bytes, 309, kHeaderTextCapacity);
   return h;
 }
 
 ChapterEntry ParseEntry(std::span<const std::uint8_t, kEntryBytes> bytes) {
   ChapterEntry e;
-  e.title = Counted(bytes, 0, kTitleCapacity);
+  e.title = GetCountedString(bytes, 0, kTitleCapacity);
   std::copy_n(bytes.begin() + 51, e.codeTable.size(), e.codeTable.begin());
-  e.dataOffset = Le32(bytes, 66);
-  e.dataLength = Le16(bytes, 70);
+  e.dataOffset = Get32(bytes, 66);
+  e.dataLength = Get16(bytes, 70);
   e.printEnabled = bytes[72] != 0;
   e.bookmarkEnabled = bytes[73] != 0;
   e.textFg = bytes[74];

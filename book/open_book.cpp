@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "book/little_endian.h"
 #include "screen/message_bar.h"
 
 namespace book {
@@ -57,10 +58,7 @@ void OpenBook(app::Program& program) {
     book.chapterTable = TakeZeroed(rt, kChapterTableBytes);
     std::array<std::uint8_t, kTableOffsetBytes> table_offset{};
     rt.ReadExact(book.file, table_offset.data(), table_offset.size());
-    book.chapterTableOffset = static_cast<std::uint32_t>(table_offset[0]) |
-                              static_cast<std::uint32_t>(table_offset[1]) << 8 |
-                              static_cast<std::uint32_t>(table_offset[2]) << 16 |
-                              static_cast<std::uint32_t>(table_offset[3]) << 24;
+    book.chapterTableOffset = Get32(table_offset, 0);
     rt.ReadExact(book.file, book.headerBuffer, kHeaderBytes);
     book.header = ParseHeader(std::span<const std::uint8_t, kHeaderBytes>(
         reinterpret_cast<const std::uint8_t*>(book.headerBuffer), kHeaderBytes));

@@ -2,36 +2,44 @@
 #include "integrity/self_check.h"
 
 #include <array>
-#include <cstdint>
+#include <numeric>
 
 #include "app/program.h"
+#include "book/little_endian.h"
 #include "screen/message_bar.h"
 
 namespace integrity {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 512;
 constexpr std::uint32_t kSumBytes = 4;
 // The second block ends just before the byte ahead of the stored sum.
-constexpr std::uint32_t kSecondBlockFromEnd = kBlockBytes + 1 + kSumBytes;  // 517
+constexpr std::uint32_t kSecondBlockFromEnd = kSelfCheckMinFile;  // 517
 constexpr std::int32_t kWarningPause_ms = 10000;
 
+std::uint32_t Sum(std::span<const std::uint8_t> bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+}
+
 std::uint32_t AddBlock(platform::RunTime& rt, platform::FileHandle file, std::byte* buffer) {
-  rt.ReadExact(file, buffer, kBlockBytes);
-  std::uint32_t total = 0;
-  for (std::size_t i = 0; i < kBlockBytes; ++i) total += std::to_integer<std::uint32_t>(buffer[i]);
-  return total;
+  rt.ReadExact(file, buffer, kSelfCheckBlock);
+  return Sum({reinterpret_cast<const std::uint8_t*>(buffer), kSelfCheckBlock});
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> SelfCheckSum(std::span<const std::uint8_t> file) {
+  if (file.size() < kSelfCheckMinFile) return std::nullopt;
+  return Sum(file.subspan(0, kSelfCheckBlock)) +
+         Sum(file.subspan(file.size() - kSelfCheckMinFile, kSelfCheckBlock));
+}
 
 void VerifySelf(app::Program& program, const std::string& path) {
   platform::RunTime& rt = program.run_time;
   screen::Toolkit& toolkit = program.toolkit;
   rt.ClearScreen();
   toolkit.CursorOff();
-  std::byte* buffer = rt.Allocate(kBlockBytes);
+  std::byte* buffer = rt.Allocate(kSelfCheckBlock);
   const std::string name = toolkit.NamePart(path);
 
   // The path is opened as given: cutting it to DOS's 79 characters or its name to 8 would open
@@ -43,17 +51,14 @@ void VerifySelf(app::Program& program, const std::string& path) {
   std::array<std::uint8_t, kSumBytes> stored_bytes{};
   rt.Seek(file, file_size - kSumBytes);
   rt.ReadExact(file, stored_bytes.data(), stored_bytes.size());
-  const std::uint32_t stored = static_cast<std::uint32_t>(stored_bytes[0]) |
-                               static_cast<std::uint32_t>(stored_bytes[1]) << 8 |
-                               static_cast<std::uint32_t>(stored_bytes[2]) << 16 |
-                               static_cast<std::uint32_t>(stored_bytes[3]) << 24;
+  const std::uint32_t stored = book::Get32(stored_bytes, 0);
 
   rt.Seek(file, 0);
   std::uint32_t total = AddBlock(rt, file, buffer);
   rt.Seek(file, file_size - kSecondBlockFromEnd);
   total += AddBlock(rt, file, buffer);
   rt.CloseFile(file);
-  rt.Release(buffer, kBlockBytes);
+  rt.Release(buffer, kSelfCheckBlock);
 
   if (total != stored) ShowDamageWarning(program, name);
   rt.RestoreStartAttribute();

@@ -2,6 +2,10 @@
 // before its 5-byte trailer, compared with the sum stored in the last 4 bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace app {
@@ -9,6 +13,14 @@ struct Program;
 }
 
 namespace integrity {
+
+constexpr std::size_t kSelfCheckBlock = 512;
+// A file shorter than this cannot be checked: its second block would begin before byte 0.
+constexpr std::size_t kSelfCheckMinFile = kSelfCheckBlock + 5;
+
+// The total the stored sum must equal (the two blocks overlap in a short file); nothing for a
+// file too short to check. The maker seals books with it.
+std::optional<std::uint32_t> SelfCheckSum(std::span<const std::uint8_t> file);
 
 // Returns when the sums agree (leaving a cleared screen with the cursor shown); otherwise shows
 // the damage warning and ends the program with exit code 0. A file too short or unreadable is a

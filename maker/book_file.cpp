@@ -8,11 +8,11 @@
 
 #include "book/book_data_offset.h"
 #include "book/chapter_text.h"
+#include "book/little_endian.h"
+#include "integrity/self_check.h"
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
-#include "maker/little_endian.h"
 #include "maker/maker_error.h"
-#include "maker/self_check_sum.h"
 #include "platform/cp437.h"
 #include "viewer/dictionary.h"
 
@@ -65,8 +65,8 @@ class BookReader {
       throw MakerError("not a book: nothing is attached behind the viewer");
     }
     view_.leadIn.chapterCount = file_[view_.dataOffset];
-    view_.leadIn.dictionaryOffset = Get32(file_, view_.dataOffset + 1);
-    view_.leadIn.fontOffset = Get32(file_, view_.dataOffset + 5);
+    view_.leadIn.dictionaryOffset = book::Get32(file_, view_.dataOffset + 1);
+    view_.leadIn.fontOffset = book::Get32(file_, view_.dataOffset + 5);
     ReadTrailer();
     const std::uint8_t count = view_.leadIn.chapterCount;
     if (count == 0) {
@@ -106,8 +106,8 @@ class BookReader {
   }
 
   void ReadTrailer() {
-    if (file_.size() >= 4) view_.storedSum = Get32(file_, file_.size() - 4);
-    view_.computedSum = SelfCheckSum(file_);
+    if (file_.size() >= 4) view_.storedSum = book::Get32(file_, file_.size() - 4);
+    view_.computedSum = integrity::SelfCheckSum(file_);
   }
 
   void ReadHeaderAndTable(std::uint8_t count) {
@@ -116,7 +116,7 @@ class BookReader {
       Fault("the header reaches past the end of the book data");
       return;
     }
-    view_.leadIn.chapterTableOffset = Get32(file_, view_.dataOffset + 9);
+    view_.leadIn.chapterTableOffset = book::Get32(file_, view_.dataOffset + 9);
     view_.header = book::ParseHeader(
         std::span<const std::uint8_t, kHeaderBytes>(file_.subspan(header_at, kHeaderBytes)));
     CheckHeader(header_at, *view_.header);

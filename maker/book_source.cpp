@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "book/book_data_offset.h"
-#include "maker/little_endian.h"
-#include "maker/self_check_sum.h"
+#include "book/little_endian.h"
+#include "integrity/self_check.h"
 #include "maker/text_encoder.h"
 
 namespace maker {
@@ -69,29 +69,29 @@ void Check(const BookSource& source) {
 }
 
 void PutHeader(std::vector<std::uint8_t>& out, const BookSource& s) {
-  for (const std::string& line : s.titleLines) PutCountedString(out, line, kMaxHeaderText);
+  for (const std::string& line : s.titleLines) book::PutCountedString(out, line, kMaxHeaderText);
   for (std::uint8_t value :
        {s.titleAlign,   s.titleBoxStyle, s.titleBoxPosition, s.titleBoxFg,   s.titleBoxBg,
         s.shadowFg,     s.titleFg,       s.titleBg,          s.backdropFg,   s.screenBg,
         s.backdropChar, s.promptFg,      s.promptBg,         s.helpFg,       s.helpBg,
         s.menuLeft,     s.menuTop,       s.menuBoxStyle,     s.menuBoxFg,    s.menuBoxBg,
         s.menuItemFg,   s.menuItemBg,    s.menuSelectFg,     s.menuSelectBg, s.menuLetterFg}) {
-    Put8(out, value);
+    book::Put8(out, value);
   }
-  PutCountedString(out, s.startCommand, kMaxHeaderText);
-  PutCountedString(out, s.exitCommand, kMaxHeaderText);
+  book::PutCountedString(out, s.startCommand, kMaxHeaderText);
+  book::PutCountedString(out, s.exitCommand, kMaxHeaderText);
 }
 
 void PutEntry(std::vector<std::uint8_t>& out, const ChapterSource& c, const EncodedText& text,
               std::uint32_t data_offset) {
-  PutCountedString(out, c.title, kMaxChapterTitle);
+  book::PutCountedString(out, c.title, kMaxChapterTitle);
   out.insert(out.end(), text.codeTable.begin(), text.codeTable.end());
-  Put32(out, data_offset);
-  Put16(out, static_cast<std::uint16_t>(text.bytes.size()));
+  book::Put32(out, data_offset);
+  book::Put16(out, static_cast<std::uint16_t>(text.bytes.size()));
   for (std::uint8_t value :
        {std::uint8_t{c.printEnabled}, std::uint8_t{c.bookmarkEnabled}, c.textFg, c.textBg,
         c.emphasisFg, c.hyperFg, c.hyperBg, c.statusFg, c.statusBg}) {
-    Put8(out, value);
+    book::Put8(out, value);
   }
 }
 
@@ -155,13 +155,13 @@ std::vector<std::uint8_t> BuildBook(const BookSource& source,
   Offset(position + kTrailerBytes);
 
   std::vector<std::uint8_t> out(viewer_bytes.begin(), viewer_bytes.end());
-  Put8(out, static_cast<std::uint8_t>(source.chapters.size()));
-  Put32(out, dictionary_offset);
-  Put32(out, font_offset);
+  book::Put8(out, static_cast<std::uint8_t>(source.chapters.size()));
+  book::Put32(out, dictionary_offset);
+  book::Put32(out, font_offset);
   if (one_chapter) {
     PutEntry(out, source.chapters[0], texts[0], text_offsets[0]);
   } else {
-    Put32(out, table_offset);
+    book::Put32(out, table_offset);
     PutHeader(out, source);
   }
   for (const EncodedText& text : texts) out.insert(out.end(), text.bytes.begin(), text.bytes.end());
@@ -175,14 +175,14 @@ std::vector<std::uint8_t> BuildBook(const BookSource& source,
 
   // The reader reads 512 bytes from the start and 512 before the trailer; a book smaller than
   // that gets zeros before the trailer, which no offset points at.
-  if (out.size() + kTrailerBytes < kSelfCheckMinFile) {
-    out.resize(kSelfCheckMinFile - kTrailerBytes, 0);
+  if (out.size() + kTrailerBytes < integrity::kSelfCheckMinFile) {
+    out.resize(integrity::kSelfCheckMinFile - kTrailerBytes, 0);
   }
-  Put8(out, 0);  // not covered by the sum
-  Put32(out, 0);
-  const std::uint32_t sum = *SelfCheckSum(out);
+  book::Put8(out, 0);  // not covered by the sum
+  book::Put32(out, 0);
+  const std::uint32_t sum = *integrity::SelfCheckSum(out);
   out.resize(out.size() - 4);
-  Put32(out, sum);
+  book::Put32(out, sum);
   return out;
 }
 

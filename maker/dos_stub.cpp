@@ -1,14 +1,13 @@
 // The stand-in viewer: an MZ header of two paragraphs and code that ends with exit code 0.
 #include "maker/dos_stub.h"
 
+#include "book/little_endian.h"
+
 namespace maker {
 
 std::vector<std::uint8_t> MinimalDosStub() {
   std::vector<std::uint8_t> image(kDosStubSize, 0);
-  auto put16 = [&](std::size_t at, std::uint16_t value) {
-    image[at] = static_cast<std::uint8_t>(value & 0xFF);
-    image[at + 1] = static_cast<std::uint8_t>(value >> 8);
-  };
+  auto put16 = [&](std::size_t at, std::uint16_t value) { book::Set16(image, at, value); };
   image[0] = 'M';
   image[1] = 'Z';
   put16(0x02, 0);       // bytes in the last page: 0 = a full page

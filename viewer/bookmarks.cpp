@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/program.h"
+#include "book/little_endian.h"
 #include "platform/run_time.h"
 
 namespace viewer {
@@ -24,16 +25,16 @@ std::string TemporaryName(const std::string& bookmark_name) {
 
 std::int16_t BookmarkState::Entry(int chapter) const {
   if (BookmarkTable == nullptr || chapter < 1 || chapter > kBookmarkEntries) return 0;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(BookmarkTable) + 2 * (chapter - 1);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(BookmarkTable),
+                                            kBookmarkTableBytes);
+  return static_cast<std::int16_t>(book::Get16(bytes, 2 * (chapter - 1)));
 }
 
 void BookmarkState::SetEntry(int chapter, std::int16_t top_line) {
   if (BookmarkTable == nullptr || chapter < 1 || chapter > kBookmarkEntries) return;
-  auto* bytes = reinterpret_cast<std::uint8_t*>(BookmarkTable) + 2 * (chapter - 1);
-  const auto value = static_cast<std::uint16_t>(top_line);
-  bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[1] = static_cast<std::uint8_t>(value >> 8);
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(BookmarkTable),
+                                      kBookmarkTableBytes);
+  book::Set16(bytes, 2 * (chapter - 1), static_cast<std::uint16_t>(top_line));
 }
 
 void LoadBookmarks(app::Program& program) {

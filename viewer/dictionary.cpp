@@ -5,32 +5,16 @@
 #include <cstring>
 
 #include "app/program.h"
+#include "book/little_endian.h"
 #include "screen/toolkit.h"
 
 namespace viewer {
-namespace {
-
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Read32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-void Store16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Store32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
 DictionaryHeader ParseDictionaryHeader(
     std::span<const std::uint8_t, kDictionaryHeaderBytes> bytes) {
   DictionaryHeader h;
-  h.wordCount = static_cast<std::int16_t>(Read16(&bytes[4]));
+  h.wordCount = static_cast<std::int16_t>(book::Get16(bytes, 4));
   std::copy_n(&bytes[6], h.definitionCodeTable.size(), h.definitionCodeTable.begin());
-  h.indexOffset = Read32(&bytes[21]);
+  h.indexOffset = book::Get32(bytes, 21);
   h.windowFg = bytes[25];
   h.windowBg = bytes[26];
   return h;
@@ -38,10 +22,9 @@ DictionaryHeader ParseDictionaryHeader(
 
 DictionaryEntry ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEntryBytes> bytes) {
   DictionaryEntry e;
-  const std::size_t length = std::min<std::size_t>(bytes[0], kMaxDictionaryWord);
-  e.word.assign(reinterpret_cast<const char*>(&bytes[1]), length);
-  e.definitionOffset = Read32(&bytes[31]);
-  e.definitionLength = Read16(&bytes[35]);
+  e.word = book::GetCountedString(bytes, 0, kMaxDictionaryWord);
+  e.definitionOffset = book::Get32(bytes, 31);
+  e.definitionLength = book::Get16(bytes, 35);
   e.lineCount = bytes[37];
   e.lineWidth = bytes[38];
   return e;
@@ -49,9 +32,9 @@ DictionaryEntry ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEn
 
 std::array<std::uint8_t, kDictionaryHeaderBytes> StoreDictionaryHeader(const DictionaryHeader& h) {
   std::array<std::uint8_t, kDictionaryHeaderBytes> bytes{};
-  Store16(&bytes[4], static_cast<std::uint16_t>(h.wordCount));
+  book::Set16(bytes, 4, static_cast<std::uint16_t>(h.wordCount));
   std::copy(h.definitionCodeTable.begin(), h.definitionCodeTable.end(), &bytes[6]);
-  Store32(&bytes[21], h.indexOffset);
+  book::Set32(bytes, 21, h.indexOffset);
   bytes[25] = h.windowFg;
   bytes[26] = h.windowBg;
   return bytes;
@@ -62,8 +45,8 @@ std::array<std::uint8_t, kDictionaryEntryBytes> StoreDictionaryEntry(const Dicti
   const std::size_t length = std::min(e.word.size(), kMaxDictionaryWord);
   bytes[0] = static_cast<std::uint8_t>(length);
   std::memcpy(&bytes[1], e.word.data(), length);
-  Store32(&bytes[31], e.definitionOffset);
-  Store16(&bytes[35], e.definitionLength);
+  book::Set32(bytes, 31, e.definitionOffset);
+  book::Set16(bytes, 35, e.definitionLength);
   bytes[37] = e.lineCount;
   bytes[38] = e.lineWidth;
   return bytes;

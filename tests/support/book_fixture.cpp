@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "book/little_endian.h"
+#include "integrity/self_check.h"
 #include "maker/dos_stub.h"
-#include "maker/self_check_sum.h"
 
 namespace sim_test {
 
@@ -23,8 +24,8 @@ std::vector<std::uint8_t> BuildTestBook(const maker::BookSource& source) {
 }
 
 void Reseal(std::vector<std::uint8_t>& file) {
-  const std::uint32_t sum = maker::SelfCheckSum(file).value();
-  for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+  const std::uint32_t sum = integrity::SelfCheckSum(file).value();
+  book::Set32(file, file.size() - 4, sum);
 }
 
 void PutLe16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t value) {
