@@ -31,24 +31,10 @@ std::string CodePointName(char32_t code_point) {
 // The next code point at `at`, advancing it; nothing for a malformed sequence (at then points at
 // the offending byte).
 std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t extra = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    value = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
+  const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
+  if (lead.length == 0) return std::nullopt;
+  const std::size_t extra = lead.length - 1;
+  char32_t value = lead.bits;
   if (at + extra >= text.size()) return std::nullopt;
   for (std::size_t i = 1; i <= extra; ++i) {
     const auto next = static_cast<unsigned char>(text[at + i]);

@@ -3,6 +3,7 @@
 // (a smiley for 1, arrows for 24-27, a house for 127), as the text memory shows them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,5 +19,14 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
 std::string Cp437ToUtf8(std::string_view text);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t code_point);
+
+// What a UTF-8 lead byte starts: the sequence's length in bytes (1 to 4) and the value bits the
+// lead carries; length 0 for a byte no well-formed sequence starts with (a continuation byte, a
+// lead that can only be overlong, or one past Unicode).
+struct Utf8Lead {
+  std::size_t length = 0;
+  char32_t bits = 0;
+};
+Utf8Lead DecodeUtf8Lead(std::uint8_t lead);
 
 }  // namespace platform

@@ -357,22 +357,13 @@ KeyDecoder::Parse KeyDecoder::DecodeSs3() {
 
 // One UTF-8 character: its code page 437 form, or nothing when it has none.
 KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
-  const auto lead = static_cast<unsigned char>(pending_[0]);
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    code_point = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    code_point = lead & 0x0f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
+  const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(pending_[0]));
+  if (lead.length < 2) {
     pending_.erase(0, 1);
     return Parse::Done;
   }
+  const std::size_t length = lead.length;
+  char32_t code_point = lead.bits;
   for (std::size_t i = 1; i < length; ++i) {
     if (i >= pending_.size()) return Parse::NeedMore;
     const auto c = static_cast<unsigned char>(pending_[i]);
