@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/sim/sim_machine.h"

@@ -1,7 +1,6 @@
 // The host key decoder fed any bytes at any clock values: every event is one the reader knows,
 // the mouse stays on the screen, and unfinished input is always settled once its wait is over.
 #include <cstdint>
-#include <string_view>
 
 #include "fuzz_script.h"
 #include "platform/host/key_decoder.h"

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <optional>
 
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -22,9 +21,8 @@ class Heap {
   std::size_t LargestFreeBlock() const;
   std::size_t TotalFree() const;
   std::size_t size_bytes() const { return arena_.size(); }
-  // Offsets in the arena: one past the highest byte in use, and the arena's end.
+  // The offset in the arena one past the highest byte in use.
   std::size_t HeapTop() const;
-  std::size_t HeapEnd() const { return arena_.size(); }
 
  private:
   struct FreeBlock {

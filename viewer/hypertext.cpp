@@ -167,9 +167,8 @@ std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
 
 void RunDefinitionCommand(app::Program& program, const std::string& text) {
   bool reset_colours = false;
-  const std::string command = DefinitionCommand(text, reset_colours);
-  // The command runner goes here: RunCommand(program, command).
-  (void)command;
+  // RunCommand with the returned command goes here; until it exists only the colour reset acts.
+  DefinitionCommand(text, reset_colours);
   if (reset_colours) program.run_time.RestoreStartAttribute();
   program.toolkit.CursorOff();
 }

@@ -86,7 +86,7 @@ void WriteToTerminal(int fd, std::string_view bytes) {
 }
 
 void InstallTerminalGuard() {
-  static const bool installed = [] {
+  [[maybe_unused]] static const bool installed = [] {
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     for (const int s : {SIGTERM, SIGHUP, SIGINT}) Handle(s, OnEndRequest);
     Handle(SIGWINCH, OnResize);
@@ -97,7 +97,6 @@ void InstallTerminalGuard() {
     std::atexit(EmergencyRestore);
     return true;
   }();
-  (void)installed;
 }
 
 void ArmTerminalGuard(int tty_fd, const termios& start_settings) {

@@ -28,7 +28,6 @@ class SimConsole : public Console {
   void PushBreak();
   void BreakNow() { break_pending_ = true; }
   bool ScriptEmpty() const { return script_.empty(); }
-  std::size_t ScriptLength() const { return script_.size(); }
 
   // --- Settings and observations ------------------------------------------------------------
   void SetColourDisplay(bool colour) { colour_display_ = colour; }

@@ -17,8 +17,6 @@ void SimEnvironment::Set(const std::string& name, const std::string& value) {
   values_[Upper(name)] = value;
 }
 
-void SimEnvironment::Unset(const std::string& name) { values_.erase(Upper(name)); }
-
 std::optional<std::string> SimEnvironment::Get(const std::string& name) {
   const auto it = values_.find(Upper(name));
   if (it == values_.end()) return std::nullopt;

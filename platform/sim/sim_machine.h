@@ -16,7 +16,6 @@ namespace platform::sim {
 class SimEnvironment : public Environment {
  public:
   void Set(const std::string& name, const std::string& value);
-  void Unset(const std::string& name);
   std::optional<std::string> Get(const std::string& name) override;
 
  private:
