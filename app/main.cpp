@@ -84,9 +84,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ebook: unknown option %s\n%s", args[0].c_str(), kUsage);
       return 2;
     }
-    if (args[0] != "--demo" && !std::filesystem::is_regular_file(args[0])) {
-      std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
-      return 2;
+    if (args[0] != "--demo") {
+      std::error_code error;
+      if (std::filesystem::is_directory(args[0], error)) {
+        std::fprintf(stderr, "ebook: %s is a directory, not a book file\n", args[0].c_str());
+        return 2;
+      }
+      if (!std::filesystem::is_regular_file(args[0], error)) {
+        std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
+        return 2;
+      }
+      // Said here rather than by the self-check, whose warning speaks of damage and viruses.
+      if (!CarriesBook(args[0])) {
+        std::fprintf(stderr,
+                     "ebook: %s holds no book (neither one made by mkbook nor a DOS book)\n",
+                     args[0].c_str());
+        return 2;
+      }
     }
   }
   try {
