@@ -1,3 +1,4 @@
+// Session tests of the chapter menu: title screen, picking, direct opening and command chapters.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

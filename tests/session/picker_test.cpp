@@ -1,3 +1,4 @@
+// Session tests of the list picker: its box, scrolling, page keys, letter jumps and toggling.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Session tests of the program frame: the exit chain, Halt, run-time errors and Ctrl-Break.
 #include "app/run_program.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Session tests of the title screen: boxes, shadows, placements and alignments of the titles.
 #include "menu/title_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of where the book data begins behind an MZ or ELF executable.
 #include "book/book_data_offset.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the code page 437 table and its mapping to and from Unicode.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>

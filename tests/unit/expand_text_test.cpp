@@ -1,3 +1,4 @@
+// Tests of the chapter text expansion from its compressed form.
 #include <gtest/gtest.h>
 
 #include <cstring>

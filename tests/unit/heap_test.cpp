@@ -1,3 +1,4 @@
+// Tests of the first-fit heap: its figures after every step and the blocks it refuses.
 #include "platform/heap.h"
 
 #include <gtest/gtest.h>

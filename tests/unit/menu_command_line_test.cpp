@@ -1,3 +1,4 @@
+// Tests of reading a command chapter's command line.
 #include <gtest/gtest.h>
 
 #include <optional>

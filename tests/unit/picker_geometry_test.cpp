@@ -1,3 +1,4 @@
+// Tests of where the list picker places its box.
 #include "menu/picker_geometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the list picker's moves: keys, letter jumps and keeping the highlight in view.
 #include "menu/picker_movement.h"
 
 #include <gtest/gtest.h>

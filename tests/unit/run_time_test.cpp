@@ -1,3 +1,4 @@
+// Tests of the run time: the exit chain, checked heap and file calls, and line reading.
 #include "platform/run_time.h"
 
 #include <gtest/gtest.h>

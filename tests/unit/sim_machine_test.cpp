@@ -1,3 +1,4 @@
+// Tests of the sim machine: its input script, waits, Ctrl-Break and the mouse.
 #include "platform/sim/sim_machine.h"
 
 #include <gtest/gtest.h>
