@@ -10,6 +10,7 @@
 #include "app/run_program.h"
 #include "maker/book_source.h"
 #include "platform/sim/sim_machine.h"
+#include "support/sim_session.h"
 
 namespace viewer_test {
 
@@ -83,10 +84,7 @@ inline void Find(platform::sim::SimMachine& machine, const std::string& reply) {
   PushEnter(machine);
 }
 
-inline std::string Padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
+using sim_test::Padded;
 
 // The number shown as the top line of the window: row 1 holds "Line N".
 inline int ShownTop(platform::sim::SimMachine& machine) {

@@ -40,5 +40,10 @@ std::uint8_t AttrAt(platform::sim::SimMachine& machine, int column, int row);
 std::uint8_t CharAt(platform::sim::SimMachine& machine, int column, int row);
 // The 1-based row whose text contains `text`, or 0.
 int FindRow(const platform::sim::SimMachine& machine, const std::string& text);
+// A text padded with blanks to a whole screen row, as RowText returns it.
+inline std::string Padded(std::string text) {
+  text.resize(platform::kColumns, ' ');
+  return text;
+}
 
 }  // namespace sim_test

@@ -11,6 +11,7 @@
 #include "maker/text_encoder.h"
 #include "platform/run_time.h"
 #include "platform/sim/sim_machine.h"
+#include "support/sim_session.h"
 #include "viewer/page_viewer.h"
 
 namespace {
@@ -49,10 +50,7 @@ struct OpenChapter {
   viewer::ViewerState state;
 };
 
-std::string Padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
+using sim_test::Padded;
 
 struct MarkCase {
   const char* name;
