@@ -11,13 +11,6 @@ namespace {
 constexpr int kNotSameDevice = 17;
 constexpr std::uint8_t kKindBits = attr::kDirectory | attr::kVolume;
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 char DriveOf(const std::string& full) { return full[0]; }
 
 // "C:\A\B" -> "C:\A"; a file in the root gives "C:".
@@ -45,6 +38,13 @@ void SplitName(const std::string& name, std::string& base, std::string& extensio
 }
 
 }  // namespace
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
 
 bool DosNameMatches(const std::string& pattern, const std::string& name) {
   std::string pattern_base, pattern_ext, name_base, name_ext;

@@ -13,6 +13,9 @@
 
 namespace platform::sim {
 
+// Upper case as DOS makes names and variables: only a-z change.
+std::string Upper(std::string text);
+
 enum class FileOp : std::uint8_t {
   Open,
   Create,

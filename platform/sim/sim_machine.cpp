@@ -2,17 +2,6 @@
 #include "platform/sim/sim_machine.h"
 
 namespace platform::sim {
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-}  // namespace
-
 void SimEnvironment::Set(const std::string& name, const std::string& value) {
   values_[Upper(name)] = value;
 }
