@@ -179,7 +179,7 @@ bool HostConsole::HandleResize() {
 
 void HostConsole::DrawSizeNotice() {
   const std::string notice = "This book needs a terminal of at least 80 x 25; this one is " +
-                             std::to_string(COLS) + "x" + std::to_string(LINES) +
+                             std::to_string(COLS) + " x " + std::to_string(LINES) +
                              ". Please enlarge it.";
   attrset(A_NORMAL);
   erase();
@@ -288,7 +288,14 @@ void HostConsole::Pump(int wait_ms) {
 
 bool HostConsole::InputWaiting() {
   Pump(0);
+  DropInputWhileTooSmall();
   return !queue_.empty() || EndPending();
+}
+
+// Keys and clicks made while the size notice hides the book would act unseen: they are
+// dropped. Ctrl-C and an end request still count.
+void HostConsole::DropInputWhileTooSmall() {
+  if (active_ && (LINES < kRows || COLS < kColumns)) queue_.clear();
 }
 
 std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
@@ -300,6 +307,7 @@ std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
       end.kind = InputEvent::Kind::Terminate;
       return end;
     }
+    DropInputWhileTooSmall();
     if (!queue_.empty()) {
       const InputEvent event = queue_.front();
       queue_.pop_front();

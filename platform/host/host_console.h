@@ -45,6 +45,7 @@ class HostConsole final : public Console {
   void Activate();
   void SetUpColours();
   bool HandleResize();  // true when the window size changed
+  void DropInputWhileTooSmall();
   void DrawSizeNotice();
   void DrawCell(int column, int row);
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.

@@ -217,12 +217,19 @@ TEST(DemoSize, SmallTerminalShowsANoticeUntilEnlarged) {
   options.rows = 20;
   PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
   ASSERT_TRUE(term.WaitForText("This book needs a terminal of at least 80 x 25;")) << term.Dump();
-  EXPECT_TRUE(term.WaitForText("60x20. Please enlarge it.")) << term.Dump();
+  EXPECT_TRUE(term.WaitForText("60 x 20. Please enlarge it.")) << term.Dump();
   term.Resize(80, 25);
   ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
   EXPECT_EQ(term.Glyph(2, 10), U'┌');
   term.Resize(70, 25);
-  EXPECT_TRUE(term.WaitForText("this one is 70x25.")) << term.Dump();
+  EXPECT_TRUE(term.WaitForText("this one is 70 x 25.")) << term.Dump();
+  // Keys typed while the notice hides the screen would act unseen: they are dropped.
+  term.Send("xq");
+  term.Settle();
+  term.Resize(80, 25);
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), -1);
+  EXPECT_EQ(term.RowText(kKeyRow).find("120"), std::string::npos) << term.Dump();
   term.Send("q");
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_EQ(term.ExitCode(), 0);
