@@ -4,30 +4,23 @@
 
 #include <toml++/toml.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/manifest_names.h"
+#include "maker/source_file.h"
 
 namespace maker {
 
 namespace {
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MakerError(path.string() + ": cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 enum class Range : std::uint8_t { Foreground, Background };
 
 class ManifestReader {
  public:
-  explicit ManifestReader(std::filesystem::path manifest_path)
-      : path_(std::move(manifest_path)), dir_(path_.parent_path()) {}
+  ManifestReader(std::filesystem::path manifest_path, SourceNotes& notes)
+      : path_(std::move(manifest_path)), dir_(path_.parent_path()), notes_(notes) {}
 
   BookSource Read(const toml::table& root) {
     BookSource book;
@@ -54,11 +47,11 @@ class ManifestReader {
     ReadChapters(root, defaults, book);
     if (const toml::node* name = root.get("dictionary")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      book.dictionary = CompileDictionary(ReadWholeFile(file), file.string());
+      book.dictionary = CompileDictionary(ReadNamedFile(*name, file), file.string());
     }
     if (const toml::node* name = root.get("font")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      const std::string bytes = ReadWholeFile(file);
+      const std::string bytes = ReadNamedFile(*name, file);
       if (bytes.size() != kFontBytes) {
         Fail(*name, file.string() + " is " + std::to_string(bytes.size()) + " bytes; a font is " +
                         std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
@@ -71,6 +64,16 @@ class ManifestReader {
  private:
   [[noreturn]] void Fail(const toml::node& node, const std::string& message) const {
     throw MakerError(Place(node) + ": " + message);
+  }
+
+  // A file named at node, recorded as read; a failure names the manifest's line.
+  std::string ReadNamedFile(const toml::node& node, const std::filesystem::path& file) const {
+    notes_.filesRead.push_back(file);
+    try {
+      return ReadWholeFile(file);
+    } catch (const MakerError& e) {
+      Fail(node, e.what());
+    }
   }
 
   std::string Place(const toml::node& node) const {
@@ -264,18 +267,20 @@ class ManifestReader {
       if (!file) Fail(t, "the chapter has no file");
       const std::filesystem::path text_path = dir_ / FileName(*file);
       chapter.file = text_path.string();
-      chapter.lines = Utf8ToCp437Lines(ReadWholeFile(text_path), chapter.file);
+      chapter.lines = Utf8ToCp437Lines(ReadNamedFile(*file, text_path), chapter.file);
       book.chapters.push_back(std::move(chapter));
     }
   }
 
   std::filesystem::path path_;
   std::filesystem::path dir_;
+  SourceNotes& notes_;
 };
 
 }  // namespace
 
-BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path& manifest_path) {
+BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path& manifest_path,
+                         SourceNotes* notes) {
   toml::table root;
   try {
     root = toml::parse(toml_text, manifest_path.string());
@@ -284,12 +289,14 @@ BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path
     throw MakerError(manifest_path.string() + ":" + std::to_string(begin.line) + ":" +
                      std::to_string(begin.column) + ": " + std::string(error.description()));
   }
-  return ManifestReader(manifest_path).Read(root);
+  SourceNotes ignored;
+  return ManifestReader(manifest_path, notes ? *notes : ignored).Read(root);
 }
 
-BookSource ReadBookDirectory(const std::filesystem::path& dir) {
+BookSource ReadBookDirectory(const std::filesystem::path& dir, SourceNotes* notes) {
   const std::filesystem::path manifest = dir / kManifestName;
-  return ParseManifest(ReadWholeFile(manifest), manifest);
+  if (notes) notes->filesRead.push_back(manifest);
+  return ParseManifest(ReadWholeFile(manifest), manifest, notes);
 }
 
 }  // namespace maker

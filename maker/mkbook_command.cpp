@@ -3,13 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "maker/book_file.h"
 #include "maker/book_info.h"
 #include "maker/book_source.h"
 #include "maker/manifest.h"
+#include "maker/source_file.h"
 #include "maker/unpack.h"
 
 namespace maker {
@@ -33,10 +33,15 @@ struct UsageError {
 };
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MakerError(path.string() + ": cannot be read");
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>());
+  const std::string bytes = ReadWholeFile(path);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// One file under two names (a link, "./x" and "x"), or one path once both are made absolute.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) ||
+         fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
 }
 
 // Written beside the target and renamed over it, so a failed write leaves no half book.
@@ -84,11 +89,22 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
   if (!source_dir || !output) throw UsageError{"build needs SOURCE_DIR and -o BOOK"};
   if (!viewer) viewer = default_viewer;
 
-  std::error_code error;
-  if (fs::equivalent(*viewer, *output, error)) {
+  if (fs::is_directory(*output)) {
+    throw MakerError(output->string() + " is a directory; -o names the book file to write");
+  }
+  if (SameFile(*viewer, *output)) {
     throw MakerError(output->string() + " is the viewer itself; choose another BOOK");
   }
-  const BookSource source = ReadBookDirectory(*source_dir);
+  SourceNotes notes;
+  const BookSource source = ReadBookDirectory(*source_dir, &notes);
+  // Refused before anything is written: the author's sources are never replaced by the book.
+  for (const fs::path& read : notes.filesRead) {
+    if (SameFile(read, *output)) {
+      throw MakerError(output->string() + " is " + read.string() +
+                       ", a file the build reads; choose another BOOK");
+    }
+  }
+  for (const std::string& warning : notes.warnings) err << "mkbook: warning: " << warning << "\n";
   // A book of one chapter stores no header: say so rather than drop the author's settings.
   const bool header_set = source.titleLines != decltype(source.titleLines){} ||
                           !source.startCommand.empty() || !source.exitCommand.empty();

@@ -132,6 +132,31 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
   }
 }
 
+TEST_F(MkbookCommand, NeverWritesTheBookOverAFileTheBuildReads) {
+  dir_.Write("full/book.toml",
+             "dictionary = \"words.txt\"\nfont = \"f.bin\"\n"
+             "[[chapter]]\ntitle = \"A\"\nfile = \"a.txt\"\n");
+  dir_.Write("full/a.txt", "a |word|\n");
+  dir_.Write("full/words.txt", "@ word\nmeaning\n");
+  dir_.Write("full/f.bin", std::string(4096, 'f'));
+  fs::create_symlink(Path("full/a.txt"), Path("link.txt"));
+  for (const char* target : {"full/book.toml", "full/a.txt", "full/words.txt", "full/f.bin",
+                             "full/../full/./a.txt", "link.txt"}) {
+    const std::string before = Read(Path(target));
+    const Outcome run = Mkbook({"build", Path("full"), "-o", Path(target)});
+    EXPECT_EQ(run.code, maker::kExitFault) << target;
+    EXPECT_NE(run.err.find("a file the build reads; choose another BOOK"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Read(Path(target)), before) << target;
+  }
+  for (const std::string& target : {Path("full"), dir_.path().string()}) {
+    const Outcome run = Mkbook({"build", Path("full"), "-o", target});
+    EXPECT_EQ(run.code, maker::kExitFault);
+    EXPECT_NE(run.err.find(target + " is a directory"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Mkbook({"build", Path("full"), "-o", Path("full/book.exe")}).code, maker::kExitOk);
+}
+
 TEST_F(MkbookCommand, WarnsThatABookOfOneChapterStoresNoHeader) {
   dir_.Write("one/book.toml",
              "[commands]\nstart = \"SHOW.EXE\"\n[[chapter]]\ntitle = \"Only\"\nfile = \"t.txt\"\n");
