@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
@@ -105,26 +107,31 @@ std::string ManifestText(const BookView& view) {
 }
 
 void UnpackBook(const BookView& view, const std::filesystem::path& dir) {
+  // Everything is made first: a damaged dictionary stops the unpack before anything is written.
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  files.emplace_back(dir / kManifestName, ManifestText(view));
+  for (std::size_t i = 0; i < view.chapters.size(); ++i) {
+    files.emplace_back(dir / ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
+  }
+  if (view.dictionary.offset != 0) {
+    files.emplace_back(dir / kDictionaryFile, DecompileDictionary(view.dictionary.bytes));
+  }
+  if (view.font.offset != 0) {
+    files.emplace_back(dir / kFontFile,
+                       std::string(view.font.bytes.begin(), view.font.bytes.end()));
+  }
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw MakerError(dir.string() + ": cannot be created (" + error.message() + ")");
-  if (std::filesystem::exists(dir / kManifestName)) {
-    throw MakerError(dir.string() + " already holds a " + std::string(kManifestName) +
-                     "; unpack into a new directory");
+  // Every name is checked before the first is written, so nothing of the author's is replaced.
+  for (const auto& [path, bytes] : files) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+      throw MakerError(path.string() +
+                       " already exists; unpack never overwrites, so unpack into "
+                       "a new or empty directory");
+    }
   }
-  // The dictionary first: a damaged one stops the unpack before anything is written.
-  std::string dictionary;
-  if (view.dictionary.offset != 0) dictionary = DecompileDictionary(view.dictionary.bytes);
-  for (std::size_t i = 0; i < view.chapters.size(); ++i) {
-    WriteFile(dir / ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
-  }
-  if (view.dictionary.offset != 0) WriteFile(dir / kDictionaryFile, dictionary);
-  if (view.font.offset != 0) {
-    WriteFile(dir / kFontFile,
-              std::string_view(reinterpret_cast<const char*>(view.font.bytes.data()),
-                               view.font.bytes.size()));
-  }
-  WriteFile(dir / kManifestName, ManifestText(view));
+  for (const auto& [path, bytes] : files) WriteFile(path, bytes);
 }
 
 }  // namespace maker

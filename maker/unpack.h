@@ -12,8 +12,8 @@ namespace maker {
 // The manifest for view, naming the files UnpackBook writes.
 std::string ManifestText(const BookView& view);
 
-// Writes the sources into dir (created when missing). Refuses a directory that already holds a
-// book.toml, so no author's sources are overwritten.
+// Writes the sources into dir (created when missing). Refuses, before writing anything, when any
+// file it would write already exists, so no author's file is overwritten.
 void UnpackBook(const BookView& view, const std::filesystem::path& dir);
 
 }  // namespace maker

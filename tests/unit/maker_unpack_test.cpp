@@ -2,6 +2,7 @@
 // fault by fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,15 +69,24 @@ TEST(Unpack, RebuildsTheSameBook) {
   EXPECT_EQ(RebuildFromUnpack(one), one);
 }
 
-TEST(Unpack, RefusesToOverwriteSources) {
-  maker::BookSource source;
-  source.AddChapter("a", {"b"});
-  const Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
-  test_support::TempDir dir;
-  dir.Write("book.toml", "# the author's own\n");
-  EXPECT_THROW(maker::UnpackBook(maker::ReadBookFile(book), dir.path()), maker::MakerError);
-  std::ifstream in(dir.path() / "book.toml");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "# the author's own\n");
+TEST(Unpack, RefusesToOverwriteAnyFileBeforeWritingOne) {
+  const Bytes book = maker::BuildBook(OddBook(), maker::MinimalDosStub());
+  for (const char* existing : {"book.toml", "chapter02.txt", "dictionary.txt", "font.bin"}) {
+    test_support::TempDir dir;
+    dir.Write(existing, "the author's own\n");
+    try {
+      maker::UnpackBook(maker::ReadBookFile(book), dir.path());
+      ADD_FAILURE() << "unpacked over " << existing;
+    } catch (const maker::MakerError& e) {
+      EXPECT_NE(std::string(e.what()).find((dir.path() / existing).string() + " already exists"),
+                std::string::npos)
+          << e.what();
+    }
+    std::ifstream in(dir.path() / existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "nothing written beside " << existing;
+  }
 }
 
 TEST(ReadBookFile, ReadsAGoodBookWithoutFaults) {
