@@ -25,6 +25,12 @@ void CheckHeaderText(const std::string& text, const std::string& what) {
   }
 }
 
+// "FILE:LINE" for a chapter read from a file, "chapter N ("TITLE") line LINE" otherwise.
+std::string LinePlace(const ChapterSource& chapter, std::size_t number, std::size_t line) {
+  if (!chapter.file.empty()) return chapter.file + ":" + std::to_string(line);
+  return ChapterName(chapter, number) + " line " + std::to_string(line);
+}
+
 void CheckChapter(const ChapterSource& chapter, std::size_t number) {
   const std::string name = ChapterName(chapter, number);
   if (chapter.title.size() > kMaxChapterTitle) {
@@ -32,18 +38,26 @@ void CheckChapter(const ChapterSource& chapter, std::size_t number) {
                      " characters long; at most " + std::to_string(kMaxChapterTitle) + " fit");
   }
   if (chapter.lines.size() > kMaxChapterLines) {
-    throw MakerError(name + ": " + std::to_string(chapter.lines.size()) +
-                     " lines; a chapter holds at most " + std::to_string(kMaxChapterLines));
+    throw MakerError(LinePlace(chapter, number, kMaxChapterLines + 1) + ": the chapter has " +
+                     std::to_string(chapter.lines.size()) + " lines; at most " +
+                     std::to_string(kMaxChapterLines) + " fit");
+  }
+  // A command chapter's command is cut by the reader, so a longer one would run another command.
+  if (!chapter.lines.empty() && chapter.lines[0].starts_with('#') &&
+      chapter.lines[0].size() > kMaxHeaderText + 2) {
+    throw MakerError(LinePlace(chapter, number, 1) + ": the command of this command chapter is " +
+                     std::to_string(chapter.lines[0].size() - 2) + " characters long; at most " +
+                     std::to_string(kMaxHeaderText) + " fit");
   }
   for (std::size_t i = 0; i < chapter.lines.size(); ++i) {
     const std::string& line = chapter.lines[i];
-    const std::string where = name + " line " + std::to_string(i + 1);
+    const std::string where = LinePlace(chapter, number, i + 1);
     if (line.size() > kMaxLineLength) {
       throw MakerError(where + ": the line is " + std::to_string(line.size()) +
                        " characters long; at most " + std::to_string(kMaxLineLength) + " fit");
     }
-    if (line.find(static_cast<char>(kLineEnd)) != std::string::npos) {
-      throw MakerError(where +
+    if (const std::size_t at = line.find(static_cast<char>(kLineEnd)); at != std::string::npos) {
+      throw MakerError(where + ":" + std::to_string(at + 1) +
                        ": character 234 (\xCE\xA9) ends a line in a book and cannot "
                        "stand in the text");
     }

@@ -9,6 +9,7 @@
 #include "maker/maker_error.h"
 #include "maker/manifest_names.h"
 #include "maker/text_encoder.h"
+#include "platform/cp437.h"
 #include "viewer/dictionary.h"
 
 namespace maker {
@@ -73,7 +74,8 @@ std::size_t HalfBytesOf(const std::string& line, const CodeTable& table) {
 }  // namespace
 
 std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
-                                            const std::string& file_name) {
+                                            const std::string& file_name,
+                                            std::vector<std::string>* warnings) {
   const std::vector<std::string> source = Utf8ToCp437Lines(source_utf8, file_name);
   auto where = [&](std::size_t line) { return file_name + ":" + std::to_string(line); };
 
@@ -90,8 +92,9 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
       entry.sourceLine = number;
       if (entry.word.empty()) throw MakerError(where(number) + ": \"@\" without a word");
       if (entry.word.size() > viewer::kMaxDictionaryWord) {
-        throw MakerError(where(number) + ": the word \"" + entry.word + "\" is longer than " +
-                         std::to_string(viewer::kMaxDictionaryWord) + " characters");
+        throw MakerError(where(number) + ": the word \"" + platform::Cp437ToUtf8(entry.word) +
+                         "\" is longer than " + std::to_string(viewer::kMaxDictionaryWord) +
+                         " characters");
       }
       entries.push_back(std::move(entry));
     } else if (!entries.empty()) {
@@ -115,7 +118,8 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
   for (SourceEntry& entry : entries) {
     // Blank lines between entries are layout, not part of the definition above them.
     while (!entry.lines.empty() && entry.lines.back().empty()) entry.lines.pop_back();
-    const std::string name = where(entry.sourceLine) + ": \"" + entry.word + "\"";
+    const std::string name =
+        where(entry.sourceLine) + ": \"" + platform::Cp437ToUtf8(entry.word) + "\"";
     if (entry.lines.empty()) throw MakerError(name + " has no definition");
     if (entry.lines.size() > static_cast<std::size_t>(viewer::kMaxDefinitionLines)) {
       throw MakerError(name + " has " + std::to_string(entry.lines.size()) +
@@ -123,10 +127,19 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                        std::to_string(viewer::kMaxDefinitionLines));
     }
     for (std::size_t k = 0; k < entry.lines.size(); ++k) {
-      if (entry.lines[k].size() > kMaxDefinitionLine) {
+      const std::string& line = entry.lines[k];
+      if (line.size() > kMaxDefinitionLine) {
         throw MakerError(where(entry.sourceLine + 1 + k) + ": a definition line of " +
-                         std::to_string(entry.lines[k].size()) + " characters; at most " +
+                         std::to_string(line.size()) + " characters; at most " +
                          std::to_string(kMaxDefinitionLine) + " fit the window");
+      }
+      // " #COMMAND" is meant; "C# is ..." is a definition that would run as a command.
+      if (warnings && line.size() >= 2 && line[1] == '#' && line[0] != ' ') {
+        warnings->push_back(where(entry.sourceLine + 1 + k) +
+                            ": the second character is \"#\", so this is a command line: "
+                            "looking up \"" +
+                            platform::Cp437ToUtf8(entry.word) +
+                            "\" runs its command lines instead of showing the definition");
       }
     }
     all_lines.insert(all_lines.end(), entry.lines.begin(), entry.lines.end());
@@ -160,8 +173,9 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     if (halves.size() % 2 != 0) halves.push_back(filler);
     const std::size_t length = halves.size() / 2;
     if (length > viewer::kDefinitionInputBytes) {
-      throw MakerError(where(entry.sourceLine) + ": the definition of \"" + entry.word +
-                       "\" takes " + std::to_string(length) + " bytes compressed; at most " +
+      throw MakerError(where(entry.sourceLine) + ": the definition of \"" +
+                       platform::Cp437ToUtf8(entry.word) + "\" takes " + std::to_string(length) +
+                       " bytes compressed; at most " +
                        std::to_string(viewer::kDefinitionInputBytes));
     }
     viewer::DictionaryEntry stored;
@@ -184,6 +198,22 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
   block.insert(block.end(), index.begin(), index.end());
   block.insert(block.end(), definitions.begin(), definitions.end());
   return block;
+}
+
+std::vector<std::string> DictionaryWords(std::span<const std::uint8_t> block) {
+  std::vector<std::string> words;
+  if (block.size() < viewer::kDictionaryHeaderBytes) return words;
+  const viewer::DictionaryHeader header =
+      viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
+  const int count = std::clamp<int>(header.wordCount, 0, viewer::kMaxDictionaryWords);
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = header.indexOffset + std::size_t{viewer::kDictionaryEntryBytes} * i;
+    if (at + viewer::kDictionaryEntryBytes > block.size()) break;
+    words.push_back(
+        viewer::ParseDictionaryEntry(block.subspan(at).first<viewer::kDictionaryEntryBytes>())
+            .word);
+  }
+  return words;
 }
 
 std::string DecompileDictionary(std::span<const std::uint8_t> block) {

@@ -5,7 +5,9 @@
 #include <toml++/toml.h>
 
 #include <initializer_list>
+#include <optional>
 
+#include "maker/chapter_warnings.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/manifest_names.h"
@@ -45,9 +47,21 @@ class ManifestReader {
       ReadChapterSettings(*t, "chapter_defaults", defaults);
     }
     ReadChapters(root, defaults, book);
+    std::optional<std::vector<std::string>> words;
     if (const toml::node* name = root.get("dictionary")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      book.dictionary = CompileDictionary(ReadNamedFile(*name, file), file.string());
+      book.dictionary =
+          CompileDictionary(ReadNamedFile(*name, file), file.string(), &notes_.warnings);
+      words = DictionaryWords(book.dictionary);
+      if (words->empty()) {
+        Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
+      }
+    }
+    for (const ChapterSource& chapter : book.chapters) {
+      for (std::string& warning :
+           ChapterWarnings(chapter.lines, chapter.file, words ? &*words : nullptr)) {
+        notes_.warnings.push_back(std::move(warning));
+      }
     }
     if (const toml::node* name = root.get("font")) {
       const std::filesystem::path file = dir_ / FileName(*name);
@@ -74,6 +88,10 @@ class ManifestReader {
     } catch (const MakerError& e) {
       Fail(node, e.what());
     }
+  }
+
+  void Warn(const toml::node& node, const std::string& message) const {
+    notes_.warnings.push_back(Place(node) + ": " + message);
   }
 
   std::string Place(const toml::node& node) const {
@@ -268,6 +286,7 @@ class ManifestReader {
       const std::filesystem::path text_path = dir_ / FileName(*file);
       chapter.file = text_path.string();
       chapter.lines = Utf8ToCp437Lines(ReadNamedFile(*file, text_path), chapter.file);
+      if (chapter.lines.empty()) Warn(*file, chapter.file + " is empty: the chapter shows no text");
       book.chapters.push_back(std::move(chapter));
     }
   }

@@ -175,16 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                 [](maker::BookSource& s) {
                   s.chapters[1].lines = {"ok", std::string(82, 'y')};
                 },
-                "two.txt line 2: the line is 82 characters"},
+                "two.txt:2: the line is 82 characters"},
         Refusal{"LineEndInText",
                 [](maker::BookSource& s) {
                   s.chapters[1].lines = {
                       "a\xEA"
                       "b"};
                 },
-                "two.txt line 1: character 234"},
-        Refusal{"TooManyLines", [](maker::BookSource& s) { s.chapters[0].lines.assign(791, "l"); },
-                "791 lines"},
+                "two.txt:1:2: character 234"},
+        Refusal{"TooManyLines", [](maker::BookSource& s) { s.chapters[1].lines.assign(791, "l"); },
+                "two.txt:791: the chapter has 791 lines; at most 790"},
+        Refusal{"LongChapterCommand",
+                [](maker::BookSource& s) { s.chapters[1].lines = {"# " + std::string(71, 'c')}; },
+                "two.txt:1: the command of this command chapter is 71 characters long"},
         Refusal{"TooManyBytes",
                 [](maker::BookSource& s) { s.chapters[1].lines.assign(790, RareLine()); },
                 "two.txt: the text takes"},
@@ -198,7 +201,7 @@ TEST(BuildBook, TakesEveryTextAtItsLimit) {
   source.startCommand = std::string(70, 's');
   source.exitCommand = std::string(70, 'e');
   source.AddChapter(std::string(50, 't'), std::vector<std::string>(790, std::string(81, 'l')));
-  source.AddChapter("second", {"x"});
+  source.AddChapter("second", {"# " + std::string(70, 'c')});  // a command chapter's command
   const Bytes book = maker::BuildBook(source, maker::MinimalDosStub());
   const std::size_t header = maker::kDosStubSize + 13;
   for (std::size_t at :

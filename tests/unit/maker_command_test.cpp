@@ -90,7 +90,7 @@ TEST_F(MkbookCommand, KeepsTheOldBookWhenABuildFails) {
   dir_.Write("src/two.txt", std::string(90, 'x') + "\n");
   const Outcome failed = Mkbook({"build", Path("src"), "-o", Path("book.exe")});
   EXPECT_EQ(failed.code, maker::kExitFault);
-  EXPECT_NE(failed.err.find("two.txt line 1: the line is 90 characters"), std::string::npos)
+  EXPECT_NE(failed.err.find("two.txt:1: the line is 90 characters"), std::string::npos)
       << failed.err;
   EXPECT_EQ(Read(Path("book.exe")), before);
 }
@@ -157,13 +157,16 @@ TEST_F(MkbookCommand, NeverWritesTheBookOverAFileTheBuildReads) {
   EXPECT_EQ(Mkbook({"build", Path("full"), "-o", Path("full/book.exe")}).code, maker::kExitOk);
 }
 
-TEST_F(MkbookCommand, WarnsThatABookOfOneChapterStoresNoHeader) {
+TEST_F(MkbookCommand, WarnsOnStderrAndStillBuilds) {
   dir_.Write("one/book.toml",
              "[commands]\nstart = \"SHOW.EXE\"\n[[chapter]]\ntitle = \"Only\"\nfile = \"t.txt\"\n");
-  dir_.Write("one/t.txt", "text\n");
+  dir_.Write("one/t.txt", "text |lone\n");
   const Outcome build = Mkbook({"build", Path("one"), "-o", Path("one.exe")});
   EXPECT_EQ(build.code, maker::kExitOk) << build.err;
   EXPECT_NE(build.err.find("warning: a book of one chapter has no title screen, menu or commands"),
+            std::string::npos)
+      << build.err;
+  EXPECT_NE(build.err.find("mkbook: warning: " + Path("one/t.txt") + ":1:6: a lone bar"),
             std::string::npos)
       << build.err;
   EXPECT_EQ(Mkbook({"build", Path("src"), "-o", Path("two.exe")}).err, "") << "two chapters";
