@@ -101,7 +101,8 @@ class BookReader {
     }
   }
 
-  bool Inside(std::uint64_t offset, std::uint64_t length) const {
+  bool Inside(std::uint64_t offset, std::uint64_t length) {
+    view_.recordsEnd = std::max(view_.recordsEnd, offset + length);
     return offset <= data_end_ && length <= data_end_ - offset;
   }
 
@@ -229,6 +230,7 @@ class BookReader {
         view_.dictionary.offset = at;
         const auto bytes = file_.subspan(at, NextStart(at) - at);
         view_.dictionary.bytes.assign(bytes.begin(), bytes.end());
+        NoteDictionaryReach(at, bytes);
         CheckDictionary(bytes);
       }
     }
@@ -241,6 +243,24 @@ class BookReader {
         const auto bytes = file_.subspan(at, kFontBytes);
         view_.font.bytes.assign(bytes.begin(), bytes.end());
       }
+    }
+  }
+
+  // How far the index and the definitions claim to reach, so a file cut short is told apart.
+  void NoteDictionaryReach(std::uint32_t at, std::span<const std::uint8_t> block) {
+    if (block.size() < viewer::kDictionaryHeaderBytes) return;
+    const viewer::DictionaryHeader header =
+        viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
+    const int count = std::clamp<int>(header.wordCount, 0, viewer::kMaxDictionaryWords);
+    const std::uint64_t index = std::uint64_t{at} + header.indexOffset;
+    Inside(index, std::uint64_t{viewer::kDictionaryEntryBytes} * count);
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t entry =
+          header.indexOffset + std::uint64_t{viewer::kDictionaryEntryBytes} * i;
+      if (entry + viewer::kDictionaryEntryBytes > block.size()) return;
+      const viewer::DictionaryEntry e =
+          viewer::ParseDictionaryEntry(block.subspan(entry).first<viewer::kDictionaryEntryBytes>());
+      Inside(std::uint64_t{at} + e.definitionOffset, e.definitionLength);
     }
   }
 
@@ -285,8 +305,15 @@ std::string ChecksumFault(const BookView& view) {
            " bytes, too short for the self-check to read";
   }
   if (view.ChecksumGood()) return {};
-  return "bad checksum: stored " + Hex(view.storedSum) + ", the file adds up to " +
-         Hex(*view.computedSum);
+  const std::string sums =
+      "stored " + Hex(view.storedSum) + ", the file adds up to " + Hex(*view.computedSum);
+  const std::uint64_t data_end = view.fileSize - kTrailerBytes;
+  if (view.recordsEnd > data_end) {
+    return "the file seems cut short: its records reach " +
+           std::to_string(view.recordsEnd - data_end) +
+           " bytes past the end of its data, into or past the checksum trailer (" + sums + ")";
+  }
+  return "bad checksum: " + sums;
 }
 
 }  // namespace maker

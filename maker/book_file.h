@@ -32,6 +32,7 @@ struct BookView {
   std::vector<ChapterView> chapters;
   BlockView dictionary;
   BlockView font;
+  std::uint64_t recordsEnd = 0;  // the furthest byte the stored records claim
   std::uint32_t storedSum = 0;
   std::optional<std::uint32_t> computedSum;  // nothing when the file is too short to check
   std::vector<std::string> faults;           // structure faults, each a sentence
@@ -45,7 +46,8 @@ struct BookView {
 // room for the lead-in); otherwise reads what lies inside the file and lists the rest as faults.
 BookView ReadBookFile(std::span<const std::uint8_t> file);
 
-// Why the self-check would refuse the file; empty when it passes.
+// Why the self-check would refuse the file; empty when it passes. A file whose records reach into
+// its trailer is said to seem cut short.
 std::string ChecksumFault(const BookView& view);
 
 }  // namespace maker

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "maker/book_source.h"
+#include "maker/dictionary_source.h"
 #include "platform/cp437.h"
 
 namespace maker {
@@ -17,11 +19,20 @@ std::string Format(const char* format, auto... values) {
 
 std::string Utf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
 
-std::string Block(const char* what, const BlockView& block, std::uint32_t stored_offset) {
+std::string Block(const char* what, const BlockView& block, std::uint32_t stored_offset,
+                  const std::string& contents = {}) {
   if (stored_offset == 0) return std::string(what) + ": none\n";
   if (block.offset == 0) return std::string(what) + ": unreadable (see faults)\n";
-  return Format("%s: %zu bytes at offset %u\n", what, block.bytes.size(),
+  return Format("%s: %s%zu bytes at offset %u\n", what, contents.c_str(), block.bytes.size(),
                 static_cast<unsigned>(block.offset));
+}
+
+// What choosing the chapter does instead of showing it, as the reader reads its first line.
+std::string CommandNote(const ChapterView& chapter) {
+  if (chapter.lines.empty() || !chapter.lines[0].starts_with('#')) return {};
+  const std::string& first = chapter.lines[0];
+  const std::string command = first.size() > 2 ? first.substr(2, kMaxHeaderText) : std::string();
+  return "  (command chapter: runs \"" + Utf8(command) + "\")";
 }
 
 }  // namespace
@@ -35,7 +46,9 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
     out += Format(", table at offset %u", static_cast<unsigned>(view.leadIn.chapterTableOffset));
   }
   out += "\n";
-  out += Block("Dictionary", view.dictionary, view.leadIn.dictionaryOffset);
+  const std::size_t words = DictionaryWords(view.dictionary.bytes).size();
+  out += Block("Dictionary", view.dictionary, view.leadIn.dictionaryOffset,
+               Format("%zu word%s, ", words, words == 1 ? "" : "s"));
   out += Block("Font", view.font, view.leadIn.fontOffset);
   if (view.header) {
     for (int i = 0; i < 3; ++i) {
@@ -47,10 +60,10 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
   out += "\n  #  Offset    Bytes  Lines  Print  Mark  Title\n";
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
     const book::ChapterEntry& e = view.chapters[i].entry;
-    out += Format("%3zu  %-8u  %5u  %5zu  %-5s  %-4s  %s\n", i + 1,
-                  static_cast<unsigned>(e.dataOffset), static_cast<unsigned>(e.dataLength),
-                  view.chapters[i].lines.size(), e.printEnabled ? "yes" : "no",
-                  e.bookmarkEnabled ? "yes" : "no", Utf8(e.title).c_str());
+    out += Format("%3zu  %-8u  %5u  %5zu  %-5s  %-4s  ", i + 1, static_cast<unsigned>(e.dataOffset),
+                  static_cast<unsigned>(e.dataLength), view.chapters[i].lines.size(),
+                  e.printEnabled ? "yes" : "no", e.bookmarkEnabled ? "yes" : "no");
+    out += Utf8(e.title) + CommandNote(view.chapters[i]) + "\n";
   }
   out += "\n";
   const std::string checksum = ChecksumFault(view);

@@ -50,20 +50,22 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
-// Converts one line (without its line end). Messages begin with where and the character's
-// column: "FILE:LINE:COLUMN: " for a text file, "PLACE, character COLUMN: " for a single text.
+// Converts one line (without its line end). Messages begin with where and, for a text file, the
+// character's column ("FILE:LINE:COLUMN: "); a single text ("PLACE: ") ends them with the
+// character's number in the text.
 std::string ConvertLine(std::string_view line, const std::string& where, bool file_line) {
   std::string out;
   std::size_t at = 0;
   std::size_t column = 1;
   while (at < line.size()) {
-    const std::string place =
-        where + (file_line ? ":" : ", character ") + std::to_string(column) + ": ";
+    const std::string place = where + (file_line ? ":" + std::to_string(column) : "") + ": ";
+    const std::string after =
+        file_line ? "" : " (character " + std::to_string(column) + " of the text)";
     const std::optional<char32_t> code_point = NextCodePoint(line, at);
     if (!code_point) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(line[at]));
-      throw MakerError(place + "invalid UTF-8 (byte " + buffer + ")");
+      throw MakerError(place + "invalid UTF-8 (byte " + buffer + ")" + after);
     }
     if (*code_point == 0) {
       out.push_back('\0');  // the table shows 0 as a blank; NUL keeps it apart from 32
@@ -73,11 +75,11 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
       const std::optional<std::uint8_t> ch = platform::UnicodeToCp437(*code_point);
       if (!ch) {
         throw MakerError(place + "character " + CodePointName(*code_point) +
-                         " has no form in code page 437");
+                         " has no form in code page 437" + after);
       }
       if (*ch == kLineEnd) {
         throw MakerError(place + "character " + CodePointName(*code_point) +
-                         " is the book's line end (234) and cannot stand in a text");
+                         " is the book's line end (234) and cannot stand in a text" + after);
       }
       out.push_back(static_cast<char>(*ch));
     }

@@ -37,6 +37,16 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+// The book in the file at path; "not a book" and its like name the file.
+BookView ReadBook(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  try {
+    return ReadBookFile(bytes);
+  } catch (const MakerError& e) {
+    throw MakerError(path + ": " + e.what());
+  }
+}
+
 // One file under two names (a link, "./x" and "x"), or one path once both are made absolute.
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
@@ -131,16 +141,15 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
 
 int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) throw UsageError{"unpack needs BOOK and DIR"};
-  const std::vector<std::uint8_t> bytes = ReadBytes(args[0]);
-  const BookView view = ReadBookFile(bytes);
+  const BookView view = ReadBook(args[0]);
+  const std::string checksum = ChecksumFault(view);
   if (!view.faults.empty()) {
     std::string message = args[0] + ": the book is damaged and is not unpacked:";
+    if (!checksum.empty()) message += "\n  " + checksum;
     for (const std::string& fault : view.faults) message += "\n  " + fault;
     throw MakerError(message + "\n(mkbook info shows the whole structure)");
   }
-  if (const std::string checksum = ChecksumFault(view); !checksum.empty()) {
-    err << "mkbook: warning: " << args[0] << ": " << checksum << "\n";
-  }
+  if (!checksum.empty()) err << "mkbook: warning: " << args[0] << ": " << checksum << "\n";
   for (const std::string& oddity : view.oddities) {
     err << "mkbook: warning: " << args[0] << ": " << oddity << "\n";
   }
@@ -152,8 +161,7 @@ int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int Info(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() != 1) throw UsageError{"info needs BOOK"};
-  const std::vector<std::uint8_t> bytes = ReadBytes(args[0]);
-  const BookView view = ReadBookFile(bytes);
+  const BookView view = ReadBook(args[0]);
   out << DescribeBook(view, args[0]);
   const bool sound = view.faults.empty() && view.oddities.empty() && ChecksumFault(view).empty();
   return sound ? kExitOk : kExitFault;

@@ -109,12 +109,14 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
       {{"build", Path("src"), "-x", "y"}, maker::kExitUsage, "unknown option -x"},
       {{"info"}, maker::kExitUsage, "info needs BOOK"},
       {{"unpack", "a"}, maker::kExitUsage, "unpack needs BOOK and DIR"},
-      {{"build", Path("none"), "-o", Path("b")}, maker::kExitFault, "book.toml: cannot be read"},
+      {{"build", Path("none"), "-o", Path("b")},
+       maker::kExitFault,
+       "book.toml: cannot be read (No such file or directory)"},
       {{"build", Path("src"), "-o", viewer_.string()}, maker::kExitFault, "is the viewer itself"},
       {{"build", Path("src"), "-o", Path("b"), "--viewer", Path("src/one.txt")},
        maker::kExitFault,
        "one.txt: the viewer is not an executable"},
-      {{"info", Path("src/one.txt")}, maker::kExitFault, "not a book"},
+      {{"info", Path("src/one.txt")}, maker::kExitFault, "one.txt: not a book"},
       {{"info", viewer_.string()}, maker::kExitFault, "nothing is attached"},
   };
   for (const Case& c : cases) {
@@ -155,6 +157,48 @@ TEST_F(MkbookCommand, NeverWritesTheBookOverAFileTheBuildReads) {
     EXPECT_NE(run.err.find(target + " is a directory"), std::string::npos) << run.err;
   }
   EXPECT_EQ(Mkbook({"build", Path("full"), "-o", Path("full/book.exe")}).code, maker::kExitOk);
+}
+
+TEST_F(MkbookCommand, SaysWhyAFileCannotBeRead) {
+  dir_.Write("dot/book.toml", "[[chapter]]\ntitle = \"A\"\nfile = \".\"\n");
+  dir_.Write("gone/book.toml", "[[chapter]]\ntitle = \"A\"\nfile = \"gone.txt\"\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"build", Path("dot"), "-o", Path("b")},
+       Path("dot/book.toml") + ":3:8: " + Path("dot/.") + " is a directory"},
+      {{"build", Path("gone"), "-o", Path("b")},
+       Path("gone/book.toml") + ":3:8: " + Path("gone/gone.txt") +
+           ": cannot be read (No such file or directory)"},
+      {{"build", Path("src"), "-o", Path("b"), "--viewer", Path("none")},
+       Path("none") + ": cannot be read (No such file or directory)"},
+      {{"info", Path("src")}, Path("src") + " is a directory"},
+      {{"unpack", Path("src"), Path("back")}, Path("src") + " is a directory"},
+      {{"info", Path("none.exe")},
+       Path("none.exe") + ": cannot be read (No such file or directory)"},
+  };
+  for (const auto& [args, message] : cases) {
+    const Outcome run = Mkbook(args);
+    EXPECT_EQ(run.code, maker::kExitFault) << message;
+    EXPECT_EQ(run.err, "mkbook: " + message + "\n");
+  }
+}
+
+TEST_F(MkbookCommand, SaysABookCutShortSeemsCutShort) {
+  dir_.Write("one/book.toml", "[[chapter]]\ntitle = \"Only\"\nfile = \"t.txt\"\n");
+  dir_.Write("one/t.txt", "# SHOW.EXE\n");
+  ASSERT_EQ(Mkbook({"build", Path("one"), "-o", Path("one.exe")}).code, maker::kExitOk);
+  const Outcome whole = Mkbook({"info", Path("one.exe")});
+  EXPECT_NE(whole.out.find("Only  (command chapter: runs \"SHOW.EXE\")"), std::string::npos)
+      << whole.out;
+  const std::string bytes = Read(Path("one.exe"));
+  dir_.Write("one.exe", bytes.substr(0, bytes.size() - 5));
+  const Outcome info = Mkbook({"info", Path("one.exe")});
+  EXPECT_EQ(info.code, maker::kExitFault);
+  EXPECT_NE(info.out.find("the file seems cut short: its records reach 5 bytes past the end"),
+            std::string::npos)
+      << info.out;
+  const Outcome unpack = Mkbook({"unpack", Path("one.exe"), Path("back")});
+  EXPECT_EQ(unpack.code, maker::kExitFault);
+  EXPECT_NE(unpack.err.find("seems cut short"), std::string::npos) << unpack.err;
 }
 
 TEST_F(MkbookCommand, WarnsOnStderrAndStillBuilds) {

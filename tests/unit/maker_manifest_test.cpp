@@ -180,7 +180,9 @@ TEST(ParseManifest, NamesEachMistakeWhereItStands) {
       {"[help]\nbg = 8\n", "book.toml:2:6: bg must be from 0 to 7"},
       {"[title]\nstyle = 6\nshadow = false\n", "book.toml:2:9: style must be"},
       {"[title]\nlines = [\"a\", \"b\", \"c\", \"d\"]\n", "book.toml:2:9: lines must be a list"},
-      {"[commands]\nstart = \"\xE2\x98\x83\"\n", "book.toml:2:9, character 1: character U+2603"},
+      {"[commands]\nstart = \"a\xE2\x98\x83\"\n",
+       "book.toml:2:9: character U+2603 (\xE2\x98\x83) has no form in code page 437 (character 2 "
+       "of the text)"},
       {"[title]\nlines = [\"" + std::string(71, 'x') + "\"]\n",
        "book.toml:2:10: a title line is 71 characters long"},
       {"[title\n", "book.toml:1:"},

@@ -102,6 +102,7 @@ TEST(ReadBookFile, ReadsAGoodBookWithoutFaults) {
   const std::string info = maker::DescribeBook(view, "odd");
   EXPECT_NE(info.find("Faults: none"), std::string::npos) << info;
   EXPECT_NE(info.find("Plain"), std::string::npos) << info;
+  EXPECT_NE(info.find("Dictionary: 2 words, "), std::string::npos) << info;
 }
 
 struct Damage {
@@ -159,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The dictionary sits last: a cut file loses the end of its definitions.
         Damage{"Truncated", [](Bytes& b) { b.resize(b.size() - 6); },
                "the dictionary: entry 1 (\"word\"): the definition runs past"},
+        Damage{"TrailerLost", [](Bytes& b) { b.resize(b.size() - 5); },
+               "the file seems cut short: its records reach 5 bytes past the end of its data"},
+        Damage{"CutInTheMiddle", [](Bytes& b) { b.resize(700); },
+               "the file seems cut short: its records reach"},
         Damage{"TitleTooLong", [](Bytes& b) { b[Entry(b, 2)] = 60; },
                "chapter 2: its title claims 60 characters; the reader shows 50"},
         Damage{"CommandTooLong", [](Bytes& b) { b[kHeader + 309] = 71; },
