@@ -8,6 +8,7 @@
 
 #include "platform/run_time.h"
 #include "platform/sim/sim_machine.h"
+#include "support/forwarding_console.h"
 
 namespace {
 
@@ -136,33 +137,20 @@ TEST_F(MessageBarTest, PauseEndsAfterItsTime) {
 
 // The sim machine with its tick count moved to just before midnight, where the BIOS count
 // starts again at 0.
-class NearMidnight : public platform::Machine, platform::Console {
+class NearMidnight : public platform::Machine, sim_test::ForwardingConsole {
  public:
   static constexpr std::uint32_t kTicksPerDay = 0x1800B0;
-  explicit NearMidnight(platform::sim::SimMachine& sim) : sim_(sim), c_(sim.console()) {}
+  explicit NearMidnight(platform::sim::SimMachine& sim)
+      : ForwardingConsole(sim.console()), sim_(sim) {}
   platform::Console& console() override { return *this; }
   platform::FileSystem& files() override { return sim_.files(); }
   platform::Environment& environment() override { return sim_.environment(); }
-
-  platform::TextMemory& Text() override { return c_.Text(); }
-  void Present() override { c_.Present(); }
-  bool ColourDisplay() const override { return c_.ColourDisplay(); }
-  void RestoreStartMode() override { c_.RestoreStartMode(); }
-  bool MousePresent() const override { return c_.MousePresent(); }
-  bool InputWaiting() override { return c_.InputWaiting(); }
-  std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
-    return c_.ReadInput(timeout_ms);
+  std::uint32_t TickCount() override {
+    return (kTicksPerDay - 5 + ForwardingConsole::TickCount()) % kTicksPerDay;
   }
-  platform::MouseState ReadMouse() override { return c_.ReadMouse(); }
-  void SetMousePosition(int column, int row) override { c_.SetMousePosition(column, row); }
-  void FlushInput() override { c_.FlushInput(); }
-  bool TakeBreak() override { return c_.TakeBreak(); }
-  std::uint32_t TickCount() override { return (kTicksPerDay - 5 + c_.TickCount()) % kTicksPerDay; }
-  void Delay(int ms) override { c_.Delay(ms); }
 
  private:
   platform::sim::SimMachine& sim_;
-  platform::Console& c_;
 };
 
 TEST_F(MessageBarTest, PauseAcrossMidnightStillEndsOnTime) {

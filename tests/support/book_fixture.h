@@ -8,6 +8,7 @@
 
 #include "maker/book_source.h"
 #include "platform/sim/sim_machine.h"
+#include "support/forwarding_console.h"
 
 namespace sim_test {
 
@@ -33,27 +34,16 @@ class RecordingSimMachine : public platform::sim::SimMachine {
   const platform::TextMemory* ScreenWith(const std::string& text) const;
 
  private:
-  class Recorder : public platform::Console {
+  // Keeps the screen at each wait for input that follows a change of it.
+  class Recorder : public ForwardingConsole {
    public:
-    explicit Recorder(platform::sim::SimConsole& sim) : sim_(sim) {}
+    explicit Recorder(platform::sim::SimConsole& sim) : ForwardingConsole(sim), sim_(sim) {}
     std::vector<platform::TextMemory> screens;
 
-    platform::TextMemory& Text() override { return sim_.Text(); }
-    void Present() override { sim_.Present(); }
-    bool ColourDisplay() const override { return sim_.ColourDisplay(); }
-    void RestoreStartMode() override { sim_.RestoreStartMode(); }
-    bool MousePresent() const override { return sim_.MousePresent(); }
-    bool InputWaiting() override { return sim_.InputWaiting(); }
     std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
       if (screens.empty() || !(screens.back() == sim_.Text())) screens.push_back(sim_.Text());
       return sim_.ReadInput(timeout_ms);
     }
-    platform::MouseState ReadMouse() override { return sim_.ReadMouse(); }
-    void SetMousePosition(int column, int row) override { sim_.SetMousePosition(column, row); }
-    void FlushInput() override { sim_.FlushInput(); }
-    bool TakeBreak() override { return sim_.TakeBreak(); }
-    std::uint32_t TickCount() override { return sim_.TickCount(); }
-    void Delay(int ms) override { sim_.Delay(ms); }
 
    private:
     platform::sim::SimConsole& sim_;
