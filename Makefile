@@ -1,8 +1,15 @@
 # The two commands: `make run` builds and opens the sample book, `make test` builds and runs
 # every test twice (as built, and under AddressSanitizer and UndefinedBehaviorSanitizer).
 
-PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libvterm-dev libtomlplusplus-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
+                  libbenchmark-dev libvterm-dev libtomlplusplus-dev
+# The real parts the tests reach: a print spooler with a PDF printer, a window, console fonts,
+# the manual page tools and a browser for the HTML export.
+PRINT_PACKAGES := cups printer-driver-cups-pdf poppler-utils
+WINDOW_PACKAGES := libsdl2-dev
+FONT_PACKAGES := console-setup-linux
+DOC_PACKAGES := groff man-db chromium
+PACKAGES := $(BUILD_PACKAGES) $(PRINT_PACKAGES) $(WINDOW_PACKAGES) $(FONT_PACKAGES) $(DOC_PACKAGES)
 JOBS ?= $(shell nproc)
 BUILD := build
 BUILD_ASAN := build-asan
@@ -18,7 +25,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 $$missing; \
 	  else \
 	    echo "Please install these Debian packages (as root):$$missing"; exit 1; \
 	  fi; \
@@ -58,7 +65,7 @@ fuzz: deps
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 $$missing; \
 	  else \
 	    echo "Please install these Debian packages (as root):$$missing"; exit 1; \
 	  fi; \

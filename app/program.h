@@ -11,6 +11,7 @@
 #include "menu/picker_settings.h"
 #include "platform/machine.h"
 #include "platform/run_time.h"
+#include "screen/session.h"
 #include "screen/toolkit.h"
 #include "viewer/dictionary.h"
 #include "viewer/viewer_globals.h"
@@ -40,6 +41,7 @@ struct Program {
   // arguments[0] is the path of the book file (the program's own file, or BOOKFILE for the bare
   // viewer); arguments[1], when present, the chapter number.
   std::vector<std::string> arguments;
+  screen::Session session{machine, run_time, toolkit};
 
   DriverState driver;
   book::BookState book;
