@@ -162,6 +162,34 @@ class FileSystem {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Video BIOS: the adapter tests and the user font of the text mode
+
+// What "get EGA information" answers: BH (0 colour, 1 monochrome) and BL (memory size code 0 to
+// 3). An adapter without the service leaves both as they went in, so BL stays 10h.
+struct EgaInformation {
+  std::uint8_t monochrome = 0x00;  // BH
+  std::uint8_t memoryCode = 0x10;  // BL
+};
+
+class VideoAdapter {
+ public:
+  virtual ~VideoAdapter() = default;
+  // Alternate select, get EGA information (AH = 12h, BL = 10h).
+  virtual EgaInformation GetEgaInformation() = 0;
+  // Alternate select, video refresh control with AL = 0 (enable refresh, BL = 36h): the AL that
+  // comes back, 12h where the service exists (a VGA), else 0 as it went in.
+  virtual std::uint8_t EnableRefresh() = 0;
+  // Character generator, get font information (AX = 1130h, BH = 6): CX, the bytes per character
+  // (the character height) of the font in force.
+  virtual std::uint16_t CharacterHeight() = 0;
+  // Character generator, load user font in text mode (AX = 1100h): `count` patterns of
+  // `bytes_per_character` bytes (BH) each, for the characters from `first` (DX) on, into font
+  // block `block` (BL), read from `patterns` (ES:BP).
+  virtual void LoadUserFont(const std::byte* patterns, std::uint8_t bytes_per_character,
+                            std::uint16_t count, std::uint16_t first, std::uint8_t block) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 
 class Environment {
  public:
@@ -175,6 +203,7 @@ class Machine {
   virtual Console& console() = 0;
   virtual FileSystem& files() = 0;
   virtual Environment& environment() = 0;
+  virtual VideoAdapter& video() = 0;
 };
 
 }  // namespace platform

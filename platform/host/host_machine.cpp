@@ -5,6 +5,7 @@
 
 #include "platform/host/host_console.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/host_video_adapter.h"
 
 namespace platform::host {
 namespace {
@@ -24,11 +25,13 @@ class HostMachine final : public Machine {
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
   Environment& environment() override { return environment_; }
+  VideoAdapter& video() override { return video_; }
 
  private:
   HostConsole console_;
   HostFileSystem files_;
   HostEnvironment environment_;
+  NoEgaAdapter video_;
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ std::string SimConsole::Describe() const {
 void SimConsole::RestoreStartMode() {
   ++start_mode_restores_;
   text_.cursor = start_cursor_;
+  video_.ResetVideoMode();
 }
 
 void SimConsole::TakeScriptedBreak() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/sim/sim_video_adapter.h"
 
 namespace platform::sim {
 
@@ -34,6 +35,8 @@ class SimConsole : public Console {
   void SetMousePresent(bool present) { mouse_present_ = present; }
   int presentCount() const { return present_count_; }
   int startModeRestores() const { return start_mode_restores_; }
+  // The display adapter behind the text memory; restoring the start mode resets its font.
+  SimVideoAdapter& video() { return video_; }
   std::uint64_t elapsedMs() const { return elapsed_ms_; }
   // A console dump for failure messages: the screen and the cursor.
   std::string Describe() const;
@@ -72,6 +75,7 @@ class SimConsole : public Console {
   [[noreturn]] void Exhausted(const std::string& why) const;
 
   TextMemory text_;
+  SimVideoAdapter video_;
   CursorState start_cursor_{};
   std::deque<Step> script_;
   MouseState mouse_{};

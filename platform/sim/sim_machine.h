@@ -27,7 +27,9 @@ class SimMachine : public Machine {
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
   Environment& environment() override { return environment_; }
+  VideoAdapter& video() override { return console_.video(); }
   SimConsole& simConsole() { return console_; }
+  SimVideoAdapter& simVideo() { return console_.video(); }
   SimFileSystem& simFiles() { return files_; }
 
   // --- Scripted input -----------------------------------------------------------------------

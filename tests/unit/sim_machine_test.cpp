@@ -255,4 +255,36 @@ TEST(SimEnvironment, NamesAreCaseInsensitive) {
   EXPECT_EQ(machine.environment().Get("PATH"), std::nullopt);
 }
 
+// --- Video adapter --------------------------------------------------------------------------
+
+TEST(SimVideo, EachKindAnswersTheAdapterTestsAsItsBiosDoes) {
+  using platform::sim::AdapterKind;
+  struct Case {
+    AdapterKind kind;
+    std::uint8_t bh, bl, refresh_al;
+  };
+  for (const Case& c :
+       {Case{AdapterKind::None, 0x00, 0x10, 0x00}, Case{AdapterKind::MonochromeEga, 1, 3, 0x00},
+        Case{AdapterKind::ColourEga, 0, 3, 0x00}, Case{AdapterKind::Vga, 0, 3, 0x12}}) {
+    SimMachine machine;
+    machine.simVideo().SetKind(c.kind);
+    const platform::EgaInformation info = machine.video().GetEgaInformation();
+    EXPECT_EQ(info.monochrome, c.bh) << static_cast<int>(c.kind);
+    EXPECT_EQ(info.memoryCode, c.bl) << static_cast<int>(c.kind);
+    EXPECT_EQ(machine.video().EnableRefresh(), c.refresh_al) << static_cast<int>(c.kind);
+  }
+}
+
+TEST(SimVideo, AModeSetBringsBackTheBuiltInFont) {
+  SimMachine machine;
+  EXPECT_EQ(machine.video().CharacterHeight(), 16);
+  std::vector<std::byte> font(4096, std::byte{0x5a});
+  machine.video().LoadUserFont(font.data(), 16, 256, 0, 0);
+  ASSERT_TRUE(machine.simVideo().FontInForce().has_value());
+  EXPECT_EQ(machine.simVideo().FontInForce()->patterns.size(), 4096u);
+  machine.console().RestoreStartMode();
+  EXPECT_FALSE(machine.simVideo().FontInForce().has_value());
+  EXPECT_EQ(machine.simVideo().FontLoads().size(), 1u);  // the load is still on record
+}
+
 }  // namespace
