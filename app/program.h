@@ -1,6 +1,6 @@
 // The program context: one plain record per module, owned here, so a test can run the whole
-// reader many times in one process. Modules receive the context (or the records they need);
-// nothing is global.
+// reader many times in one process. Modules below app/ receive the session and the records they
+// read or write, never this context; nothing is global.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +8,20 @@
 #include <vector>
 
 #include "book/book_state.h"
-#include "menu/picker_settings.h"
 #include "platform/machine.h"
 #include "platform/run_time.h"
+#include "screen/picker_settings.h"
 #include "screen/session.h"
 #include "screen/toolkit.h"
+#include "viewer/bookmarks.h"
 #include "viewer/dictionary.h"
-#include "viewer/viewer_globals.h"
 
 namespace app {
 
-// The start-up driver's own state.
+// The start-up driver's own state: the chapter the command line names.
 struct DriverState {
-  std::uint32_t BookDataOffset = 0;  // where the attached book data begins in the book file
-  std::uint8_t CurrentChapter = 0;   // 1-based, indexes the bookmark table
-  std::uint8_t StartChapter = 0;     // chapter number from the command line; 0 = none
+  std::uint8_t StartChapter = 0;  // 0 = none
   bool DirectOpen = false;
-  bool FontLoaded = false;
 };
 
 struct Program {
@@ -45,8 +42,7 @@ struct Program {
 
   DriverState driver;
   book::BookState book;
-  menu::PickerState picker;
-  viewer::ViewerGlobals viewer;
+  screen::PickerState picker;
   viewer::BookmarkState bookmarks;
   viewer::DictionaryState dictionary;
 

@@ -30,46 +30,53 @@ std::optional<int> ChapterArgument(const std::string& argument) {
 }  // namespace
 
 void RunBook(Program& program) {
+  screen::Session& session = program.session;
   screen::Toolkit& toolkit = program.toolkit;
   platform::RunTime& rt = program.run_time;
   DriverState& driver = program.driver;
+  book::BookState& book = program.book;
 
   toolkit.CursorOff();
-  integrity::VerifySelf(program, program.BookPath());
+  integrity::VerifySelf(session, program.BookPath());
   if (rt.heap().LargestFreeBlock() < kMinimumFreeBlockBytes) {
     screen::ShowMessage(toolkit, "Insufficient Memory to Execute");
     toolkit.CursorOn();
     rt.ClearScreen();
     rt.Halt(0);
   }
-  driver.FontLoaded = false;
-  viewer::LoadBookmarks(program);
-  book::OpenBook(program);
+  book.fontLoaded = false;
+  viewer::LoadBookmarks(session, program.bookmarks, program.BookPath());
+  book::OpenBook(session, book, program.BookPath());
   // The book's start command runs here (unless any argument was given) once the command runner
   // exists.
   // The book's screen font is loaded here, after the start command, once font loading exists.
   driver.StartChapter = 0;
 
-  if (program.book.chapterCount == 1) {
-    driver.CurrentChapter = 1;
-    menu::ShowChapter(program);
-    book::ReleaseCurrentEntry(program);
+  if (book.chapterCount == 1) {
+    book.currentChapter = 1;
+    menu::ShowChapter(session, book, program.bookmarks, program.dictionary, program.picker);
+    book::ReleaseCurrentEntry(session, book);
   } else {
     const std::string argument = program.Argument1();
     if (!argument.empty()) {
       driver.DirectOpen = false;
       const std::optional<int> chapter = ChapterArgument(argument);
-      if (chapter && *chapter >= 1 && *chapter <= program.book.chapterCount) {
+      if (chapter && *chapter >= 1 && *chapter <= book.chapterCount) {
         driver.StartChapter = static_cast<std::uint8_t>(*chapter);
         driver.DirectOpen = true;
       }
     }
-    menu::RunChapterMenu(program);
+    if (driver.DirectOpen) {
+      menu::OpenChapter(session, book, program.bookmarks, program.dictionary, program.picker,
+                        driver.StartChapter, menu::OpenPath::Direct);
+    } else {
+      menu::RunChapterMenu(session, book, program.bookmarks, program.dictionary, program.picker);
+    }
   }
 
-  book::CloseBook(program);
-  viewer::ReleaseBookmarks(program);
-  // The font buffer is released here when FontLoaded, once font loading exists.
+  book::CloseBook(session, book);
+  viewer::ReleaseBookmarks(session, program.bookmarks);
+  // The font buffer is released here when fontLoaded, once font loading exists.
   // The book's exit command runs here once the command runner exists.
   toolkit.RestoreStartMode();
 }

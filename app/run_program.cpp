@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/run_book.h"
-#include "book/book_data_offset.h"
+#include "book/open_book.h"
 #include "integrity/error_report.h"
-#include "menu/picker_settings.h"
 #include "platform/run_time.h"
+#include "screen/picker_settings.h"
 
 namespace app {
 
@@ -26,11 +26,11 @@ int RunProgram(platform::Machine& machine, std::vector<std::string> args,
   try {
     Program program(machine, run_time, std::move(args));  // the toolkit starts first
     try {
-      integrity::InstallErrorReporter(program);
+      integrity::InstallErrorReporter(program.session);
       // The printer channel starts here.
-      menu::InitPickerSettings(program);
+      screen::InitPickerSettings(program.session, program.picker);
       // The swapping executor starts here, last, and binds the command runner's hooks.
-      book::FindBookDataOffset(program);
+      book::FindBookDataOffset(program.session, program.book, program.BookPath());
       body(program);
       run_time.Halt(0);
     } catch (const platform::ProgramEnd& caught) {

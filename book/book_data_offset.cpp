@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/program.h"
 #include "book/little_endian.h"
 
 namespace book {
@@ -161,22 +160,6 @@ std::optional<std::uint32_t> DataOffsetOfFile(const ReadAt& read_at, std::uint64
     }
   }
   return DataOffsetFromHeader(head, file_size);
-}
-
-void FindBookDataOffset(app::Program& program) {
-  platform::RunTime& rt = program.run_time;
-  const platform::FileHandle file = rt.OpenFile(program.BookPath(), platform::OpenMode::Read);
-  const std::uint32_t file_size = rt.FileSize(file);
-  const std::optional<std::uint32_t> offset = DataOffsetOfFile(
-      [&](std::uint64_t at, std::span<std::uint8_t> into) {
-        rt.Seek(file, static_cast<std::uint32_t>(at));
-        rt.ReadExact(file, into.data(), into.size());
-        return true;
-      },
-      file_size);
-  rt.CloseFile(file);
-  program.driver.BookDataOffset = offset.value_or(0);
-  program.book.dataOffsetKnown = offset.has_value();
 }
 
 }  // namespace book

@@ -8,10 +8,6 @@
 #include <optional>
 #include <span>
 
-namespace app {
-struct Program;
-}
-
 namespace book {
 
 // The leading bytes of the file DataOffsetFromHeader looks at: for ELF up to the end of the
@@ -32,10 +28,5 @@ std::optional<std::uint32_t> DataOffsetFromHeader(std::span<const std::uint8_t> 
 // is not read whole.
 using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
 std::optional<std::uint32_t> DataOffsetOfFile(const ReadAt& read_at, std::uint64_t file_size);
-
-// Reads the book file's (arguments[0]) header through the run time and sets
-// driver.BookDataOffset and book.dataOffsetKnown. A file that is no executable is left for the
-// self-check to judge (a damaged header is damage, not "no book"); OpenBook refuses it later.
-void FindBookDataOffset(app::Program& program);
 
 }  // namespace book

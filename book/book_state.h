@@ -113,7 +113,9 @@ struct BookState {
   // 250 slots of 81 bytes, slot n for chapter n (books of two or more chapters, whole run).
   std::byte* chapterTable = nullptr;
 
-  // False when the book file starts with no executable header to say where its data begins.
+  // Where the attached book data begins in the book file; dataOffsetKnown is false when the file
+  // starts with no executable header to say so.
+  std::uint32_t dataOffset = 0;
   bool dataOffsetKnown = false;
   platform::FileHandle file = -1;  // the book file, open for the whole run
   bool fileOpen = false;
@@ -123,6 +125,9 @@ struct BookState {
   std::byte* currentEntryBuffer = nullptr;
   ChapterEntry current;
   ChapterSettings settings;
+  std::uint8_t currentChapter = 0;  // 1-based, indexes the bookmark table
+
+  bool fontLoaded = false;  // the book's screen font is in use
 
   CompressedText compressed;
   // The open chapter's lines over the 64,780-byte line array (while the chapter is shown).

@@ -1,12 +1,12 @@
-// Opening the book: the fixed records at BookDataOffset, a chapter's compressed text, and the
-// heap buffers of the open chapter.
+// Opening the book: the fixed records at the book data's offset, a chapter's compressed text, and
+// the heap buffers of the open chapter.
 #include "book/open_book.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "app/program.h"
+#include "book/book_data_offset.h"
 #include "book/little_endian.h"
 #include "screen/message_bar.h"
 
@@ -22,33 +22,48 @@ std::byte* TakeZeroed(platform::RunTime& rt, std::size_t size_bytes) {
 
 // Data outside the format is refused rather than read past a buffer; the reader is told why and
 // the program ends with code 1, the error report staying silent.
-[[noreturn]] void RefuseBook(app::Program& program, const std::string& why) {
-  screen::ShowMessage(program.toolkit, "This book is damaged: " + why + ".");
-  program.run_time.HaltReported(1);
+[[noreturn]] void RefuseBook(screen::Session& session, const std::string& why) {
+  screen::ShowMessage(session.toolkit, "This book is damaged: " + why + ".");
+  session.run_time.HaltReported(1);
 }
 
 }  // namespace
 
-void OpenBook(app::Program& program) {
-  platform::RunTime& rt = program.run_time;
-  BookState& book = program.book;
+void FindBookDataOffset(screen::Session& session, BookState& book, const std::string& path) {
+  platform::RunTime& rt = session.run_time;
+  const platform::FileHandle file = rt.OpenFile(path, platform::OpenMode::Read);
+  const std::uint32_t file_size = rt.FileSize(file);
+  const std::optional<std::uint32_t> offset = DataOffsetOfFile(
+      [&](std::uint64_t at, std::span<std::uint8_t> into) {
+        rt.Seek(file, static_cast<std::uint32_t>(at));
+        rt.ReadExact(file, into.data(), into.size());
+        return true;
+      },
+      file_size);
+  rt.CloseFile(file);
+  book.dataOffset = offset.value_or(0);
+  book.dataOffsetKnown = offset.has_value();
+}
+
+void OpenBook(screen::Session& session, BookState& book, const std::string& path) {
+  platform::RunTime& rt = session.run_time;
 
   if (!book.dataOffsetKnown) {
-    screen::ShowMessage(program.toolkit, "This file holds no book: " +
-                                             program.toolkit.NamePart(program.BookPath()) + ".");
+    screen::ShowMessage(session.toolkit,
+                        "This file holds no book: " + session.toolkit.NamePart(path) + ".");
     rt.HaltReported(1);
   }
   book.headerBuffer = TakeZeroed(rt, kHeaderBytes);
   book.header = BookHeader{};
-  book.file = rt.OpenFile(program.BookPath(), platform::OpenMode::Read);
+  book.file = rt.OpenFile(path, platform::OpenMode::Read);
   book.fileOpen = true;
-  rt.Seek(book.file, program.driver.BookDataOffset);
+  rt.Seek(book.file, book.dataOffset);
 
   std::array<std::uint8_t, kLeadInBytes> lead_in_bytes{};
   rt.ReadExact(book.file, lead_in_bytes.data(), lead_in_bytes.size());
   const BookLeadIn lead_in = ParseLeadIn(lead_in_bytes);
   if (lead_in.chapterCount == 0 || lead_in.chapterCount > kMaxChapters) {
-    RefuseBook(program, "it claims " + std::to_string(lead_in.chapterCount) + " chapters");
+    RefuseBook(session, "it claims " + std::to_string(lead_in.chapterCount) + " chapters");
   }
   book.chapterCount = lead_in.chapterCount;
   book.dictionaryOffset = lead_in.dictionaryOffset;
@@ -72,67 +87,64 @@ void OpenBook(app::Program& program) {
   // One chapter: opened at once, as a chapter named on the command line is.
   std::array<std::uint8_t, kEntryBytes> entry{};
   rt.ReadExact(book.file, entry.data(), entry.size());
-  TakeCurrentEntry(program, entry);
+  TakeCurrentEntry(session, book, entry);
   book.header.helpFg = book.settings.statusFg;
   book.header.helpBg = book.settings.statusBg;
-  program.driver.CurrentChapter = 1;
-  ReadChapterData(program, book.settings.dataOffset, book.settings.dataLength);
+  book.currentChapter = 1;
+  ReadChapterData(session, book, book.settings.dataOffset, book.settings.dataLength);
 }
 
-void ReadChapterData(app::Program& program, std::uint32_t offset, std::uint16_t length) {
+void ReadChapterData(screen::Session& session, BookState& book, std::uint32_t offset,
+                     std::uint16_t length) {
   if (length > kCompressedTextBytes) {
-    RefuseBook(program, "chapter " + std::to_string(program.driver.CurrentChapter) + " claims " +
+    RefuseBook(session, "chapter " + std::to_string(book.currentChapter) + " claims " +
                             std::to_string(length) + " bytes of text");
   }
-  platform::RunTime& rt = program.run_time;
-  ReleaseChapterData(program);
-  CompressedText& text = program.book.compressed;
+  platform::RunTime& rt = session.run_time;
+  ReleaseChapterData(session, book);
+  CompressedText& text = book.compressed;
   text.buffer = rt.Allocate(kCompressedTextBytes);
-  rt.Seek(program.book.file, offset);
-  text.bytesRead = rt.ReadSome(program.book.file, text.buffer, length);
+  rt.Seek(book.file, offset);
+  text.bytesRead = rt.ReadSome(book.file, text.buffer, length);
 }
 
-void ReleaseChapterData(app::Program& program) {
-  CompressedText& text = program.book.compressed;
+void ReleaseChapterData(screen::Session& session, BookState& book) {
+  CompressedText& text = book.compressed;
   if (text.buffer == nullptr) return;
-  program.run_time.Release(text.buffer, kCompressedTextBytes);
+  session.run_time.Release(text.buffer, kCompressedTextBytes);
   text = CompressedText{};
 }
 
-void TakeCurrentEntry(app::Program& program, std::span<const std::uint8_t, kEntryBytes> entry) {
-  BookState& book = program.book;
-  ReleaseCurrentEntry(program);
-  book.currentEntryBuffer = TakeZeroed(program.run_time, kEntryBytes);
+void TakeCurrentEntry(screen::Session& session, BookState& book,
+                      std::span<const std::uint8_t, kEntryBytes> entry) {
+  ReleaseCurrentEntry(session, book);
+  book.currentEntryBuffer = TakeZeroed(session.run_time, kEntryBytes);
   std::memcpy(book.currentEntryBuffer, entry.data(), kEntryBytes);
   book.current = ParseEntry(entry);
   book.settings = book.current;
-  program.viewer.EmphasisOn = false;
-  program.viewer.CurrentForeground = book.settings.textFg;
 }
 
-void ReleaseCurrentEntry(app::Program& program) {
-  BookState& book = program.book;
+void ReleaseCurrentEntry(screen::Session& session, BookState& book) {
   if (book.currentEntryBuffer == nullptr) return;
-  program.run_time.Release(book.currentEntryBuffer, kEntryBytes);
+  session.run_time.Release(book.currentEntryBuffer, kEntryBytes);
   book.currentEntryBuffer = nullptr;
 }
 
-void TakeLineArray(app::Program& program) {
-  ReleaseLineArray(program);
-  program.book.text = ChapterText(TakeZeroed(program.run_time, ChapterText::kChapterBufferBytes),
-                                  ChapterText::kChapterSlots);
+void TakeLineArray(screen::Session& session, BookState& book) {
+  ReleaseLineArray(session, book);
+  book.text = ChapterText(TakeZeroed(session.run_time, ChapterText::kChapterBufferBytes),
+                          ChapterText::kChapterSlots);
 }
 
-void ReleaseLineArray(app::Program& program) {
-  ChapterText& text = program.book.text;
+void ReleaseLineArray(screen::Session& session, BookState& book) {
+  ChapterText& text = book.text;
   if (text.slots == nullptr) return;
-  program.run_time.Release(text.slots, ChapterText::kChapterBufferBytes);
+  session.run_time.Release(text.slots, ChapterText::kChapterBufferBytes);
   text = ChapterText{};
 }
 
-void CloseBook(app::Program& program) {
-  BookState& book = program.book;
-  platform::RunTime& rt = program.run_time;
+void CloseBook(screen::Session& session, BookState& book) {
+  platform::RunTime& rt = session.run_time;
   if (book.fileOpen) {
     rt.CloseFile(book.file);
     book.fileOpen = false;

@@ -5,7 +5,6 @@
 #include <array>
 #include <utility>
 
-#include "app/program.h"
 #include "screen/message_bar.h"
 
 namespace integrity {
@@ -75,12 +74,12 @@ std::string ErrorText(int code) {
   return "Unknown Error Condition";
 }
 
-void InstallErrorReporter(app::Program& program) {
-  program.run_time.AddExitProcedure([&program] { ReportAbnormalExit(program); });
+void InstallErrorReporter(screen::Session& session) {
+  session.run_time.AddExitProcedure([&session] { ReportAbnormalExit(session); });
 }
 
-void ReportAbnormalExit(app::Program& program) {
-  platform::RunTime& run_time = program.run_time;
+void ReportAbnormalExit(screen::Session& session) {
+  platform::RunTime& run_time = session.run_time;
   if (run_time.endReported()) return;
   if (run_time.exitCode() == 0 && !run_time.errorAddress()) return;
 
@@ -93,9 +92,9 @@ void ReportAbnormalExit(app::Program& program) {
   }
   if (report.size() > kReportLength) report.resize(kReportLength);
 
-  screen::ShowMessage(program.toolkit, report);
-  program.toolkit.CursorOn();
-  program.toolkit.RestoreStartMode();
+  screen::ShowMessage(session.toolkit, report);
+  session.toolkit.CursorOn();
+  session.toolkit.RestoreStartMode();
   run_time.Halt(1);
 }
 

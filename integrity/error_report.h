@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace app {
-struct Program;
-}
+#include "screen/session.h"
 
 namespace integrity {
 
@@ -16,10 +14,10 @@ namespace integrity {
 constexpr std::size_t kReportLength = 60;
 
 // Puts ReportAbnormalExit at the head of the run time's exit chain (once, at start).
-void InstallErrorReporter(app::Program& program);
+void InstallErrorReporter(screen::Session& session);
 // The text of a DOS, file-layer, critical or run-time error code.
 std::string ErrorText(int code);
 // The exit procedure: reports the end, or does nothing for an orderly one.
-void ReportAbnormalExit(app::Program& program);
+void ReportAbnormalExit(screen::Session& session);
 
 }  // namespace integrity

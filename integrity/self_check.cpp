@@ -4,7 +4,6 @@
 #include <array>
 #include <numeric>
 
-#include "app/program.h"
 #include "book/little_endian.h"
 #include "screen/message_bar.h"
 
@@ -34,9 +33,9 @@ std::optional<std::uint32_t> SelfCheckSum(std::span<const std::uint8_t> file) {
          Sum(file.subspan(file.size() - kSelfCheckMinFile, kSelfCheckBlock));
 }
 
-void VerifySelf(app::Program& program, const std::string& path) {
-  platform::RunTime& rt = program.run_time;
-  screen::Toolkit& toolkit = program.toolkit;
+void VerifySelf(screen::Session& session, const std::string& path) {
+  platform::RunTime& rt = session.run_time;
+  screen::Toolkit& toolkit = session.toolkit;
   rt.ClearScreen();
   toolkit.CursorOff();
   std::byte* buffer = rt.Allocate(kSelfCheckBlock);
@@ -60,15 +59,15 @@ void VerifySelf(app::Program& program, const std::string& path) {
   rt.CloseFile(file);
   rt.Release(buffer, kSelfCheckBlock);
 
-  if (total != stored) ShowDamageWarning(program, name);
+  if (total != stored) ShowDamageWarning(session, name);
   rt.RestoreStartAttribute();
   rt.ClearScreen();
   toolkit.CursorOn();
 }
 
-void ShowDamageWarning(app::Program& program, const std::string& name) {
-  screen::Toolkit& toolkit = program.toolkit;
-  platform::RunTime& rt = program.run_time;
+void ShowDamageWarning(screen::Session& session, const std::string& name) {
+  screen::Toolkit& toolkit = session.toolkit;
+  platform::RunTime& rt = session.run_time;
   screen::SetColours(toolkit, 7, 0);
   rt.ClearScreen();
   toolkit.CursorOff();

@@ -8,9 +8,7 @@
 #include <span>
 #include <string>
 
-namespace app {
-struct Program;
-}
+#include "screen/session.h"
 
 namespace integrity {
 
@@ -25,9 +23,9 @@ std::optional<std::uint32_t> SelfCheckSum(std::span<const std::uint8_t> file);
 // Returns when the sums agree (leaving a cleared screen with the cursor shown); otherwise shows
 // the damage warning and ends the program with exit code 0. A file too short or unreadable is a
 // run-time error.
-void VerifySelf(app::Program& program, const std::string& path);
+void VerifySelf(screen::Session& session, const std::string& path);
 
 // The warning box naming the damaged file, shown for up to ten seconds; ends the program.
-[[noreturn]] void ShowDamageWarning(app::Program& program, const std::string& name);
+[[noreturn]] void ShowDamageWarning(screen::Session& session, const std::string& name);
 
 }  // namespace integrity

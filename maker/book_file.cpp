@@ -8,13 +8,13 @@
 
 #include "book/book_data_offset.h"
 #include "book/chapter_text.h"
+#include "book/dictionary_records.h"
 #include "book/little_endian.h"
 #include "integrity/self_check.h"
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
 #include "maker/maker_error.h"
 #include "platform/cp437.h"
-#include "viewer/dictionary.h"
 
 namespace maker {
 
@@ -248,18 +248,18 @@ class BookReader {
 
   // How far the index and the definitions claim to reach, so a file cut short is told apart.
   void NoteDictionaryReach(std::uint32_t at, std::span<const std::uint8_t> block) {
-    if (block.size() < viewer::kDictionaryHeaderBytes) return;
-    const viewer::DictionaryHeader header =
-        viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
-    const int count = std::clamp<int>(header.wordCount, 0, viewer::kMaxDictionaryWords);
+    if (block.size() < book::kDictionaryHeaderBytes) return;
+    const book::DictionaryHeader header =
+        book::ParseDictionaryHeader(block.first<book::kDictionaryHeaderBytes>());
+    const int count = std::clamp<int>(header.wordCount, 0, book::kMaxDictionaryWords);
     const std::uint64_t index = std::uint64_t{at} + header.indexOffset;
-    Inside(index, std::uint64_t{viewer::kDictionaryEntryBytes} * count);
+    Inside(index, std::uint64_t{book::kDictionaryEntryBytes} * count);
     for (int i = 0; i < count; ++i) {
       const std::uint64_t entry =
-          header.indexOffset + std::uint64_t{viewer::kDictionaryEntryBytes} * i;
-      if (entry + viewer::kDictionaryEntryBytes > block.size()) return;
-      const viewer::DictionaryEntry e =
-          viewer::ParseDictionaryEntry(block.subspan(entry).first<viewer::kDictionaryEntryBytes>());
+          header.indexOffset + std::uint64_t{book::kDictionaryEntryBytes} * i;
+      if (entry + book::kDictionaryEntryBytes > block.size()) return;
+      const book::DictionaryEntry e =
+          book::ParseDictionaryEntry(block.subspan(entry).first<book::kDictionaryEntryBytes>());
       Inside(std::uint64_t{at} + e.definitionOffset, e.definitionLength);
     }
   }
@@ -272,21 +272,21 @@ class BookReader {
       return;
     }
     // Readable; now the values the reader cuts or clips.
-    const viewer::DictionaryHeader header =
-        viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
+    const book::DictionaryHeader header =
+        book::ParseDictionaryHeader(block.first<book::kDictionaryHeaderBytes>());
     CheckSettings("the dictionary's ",
                   {{"windowFg", header.windowFg, 15}, {"windowBg", header.windowBg, 7}});
     for (int i = 0; i < header.wordCount; ++i) {
-      const viewer::DictionaryEntry entry = viewer::ParseDictionaryEntry(
-          block.subspan(header.indexOffset + i * viewer::kDictionaryEntryBytes)
-              .first<viewer::kDictionaryEntryBytes>());
+      const book::DictionaryEntry entry = book::ParseDictionaryEntry(
+          block.subspan(header.indexOffset + i * book::kDictionaryEntryBytes)
+              .first<book::kDictionaryEntryBytes>());
       const std::string name = "dictionary word \"" + platform::Cp437ToUtf8(entry.word) + "\": ";
-      if (entry.definitionLength > viewer::kDefinitionInputBytes) {
+      if (entry.definitionLength > book::kDefinitionInputBytes) {
         Oddity(name + "its definition claims " + std::to_string(entry.definitionLength) +
-               " bytes; the reader reads " + std::to_string(viewer::kDefinitionInputBytes));
+               " bytes; the reader reads " + std::to_string(book::kDefinitionInputBytes));
       }
-      CheckSettings(name, {{"lineCount", entry.lineCount, viewer::kMaxDefinitionLines},
-                           {"lineWidth", entry.lineWidth, viewer::kMaxDefinitionWidth}});
+      CheckSettings(name, {{"lineCount", entry.lineCount, book::kMaxDefinitionLines},
+                           {"lineWidth", entry.lineWidth, book::kMaxDefinitionWidth}});
     }
   }
 

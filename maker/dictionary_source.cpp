@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "book/chapter_text.h"
+#include "book/dictionary_records.h"
 #include "maker/cp437_text.h"
 #include "maker/maker_error.h"
 #include "maker/manifest_names.h"
 #include "maker/text_encoder.h"
 #include "platform/cp437.h"
-#include "viewer/dictionary.h"
 
 namespace maker {
 
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
   const std::vector<std::string> source = Utf8ToCp437Lines(source_utf8, file_name);
   auto where = [&](std::size_t line) { return file_name + ":" + std::to_string(line); };
 
-  viewer::DictionaryHeader header;
+  book::DictionaryHeader header;
   header.windowFg = kDefaultWindowFg;
   header.windowBg = kDefaultWindowBg;
   std::vector<SourceEntry> entries;
@@ -91,9 +91,9 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
       entry.word = Trim(line.substr(1));
       entry.sourceLine = number;
       if (entry.word.empty()) throw MakerError(where(number) + ": \"@\" without a word");
-      if (entry.word.size() > viewer::kMaxDictionaryWord) {
+      if (entry.word.size() > book::kMaxDictionaryWord) {
         throw MakerError(where(number) + ": the word \"" + platform::Cp437ToUtf8(entry.word) +
-                         "\" is longer than " + std::to_string(viewer::kMaxDictionaryWord) +
+                         "\" is longer than " + std::to_string(book::kMaxDictionaryWord) +
                          " characters");
       }
       entries.push_back(std::move(entry));
@@ -109,9 +109,9 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                        ": expected \"window FOREGROUND on BACKGROUND\" or an entry \"@ WORD\"");
     }
   }
-  if (entries.size() > static_cast<std::size_t>(viewer::kMaxDictionaryWords)) {
+  if (entries.size() > static_cast<std::size_t>(book::kMaxDictionaryWords)) {
     throw MakerError(file_name + ": " + std::to_string(entries.size()) + " words; a dictionary " +
-                     "holds at most " + std::to_string(viewer::kMaxDictionaryWords));
+                     "holds at most " + std::to_string(book::kMaxDictionaryWords));
   }
 
   std::vector<std::string> all_lines;
@@ -121,10 +121,10 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     const std::string name =
         where(entry.sourceLine) + ": \"" + platform::Cp437ToUtf8(entry.word) + "\"";
     if (entry.lines.empty()) throw MakerError(name + " has no definition");
-    if (entry.lines.size() > static_cast<std::size_t>(viewer::kMaxDefinitionLines)) {
+    if (entry.lines.size() > static_cast<std::size_t>(book::kMaxDefinitionLines)) {
       throw MakerError(name + " has " + std::to_string(entry.lines.size()) +
                        " lines; a definition holds at most " +
-                       std::to_string(viewer::kMaxDefinitionLines));
+                       std::to_string(book::kMaxDefinitionLines));
     }
     for (std::size_t k = 0; k < entry.lines.size(); ++k) {
       const std::string& line = entry.lines[k];
@@ -157,11 +157,11 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
   };
 
   header.wordCount = static_cast<std::int16_t>(entries.size());
-  header.indexOffset = viewer::kDictionaryHeaderBytes;
+  header.indexOffset = book::kDictionaryHeaderBytes;
   std::vector<std::uint8_t> index;
   std::vector<std::uint8_t> definitions;
   const std::size_t definitions_start =
-      viewer::kDictionaryHeaderBytes + entries.size() * viewer::kDictionaryEntryBytes;
+      book::kDictionaryHeaderBytes + entries.size() * book::kDictionaryEntryBytes;
   std::size_t at = 0;
   for (const SourceEntry& entry : entries) {
     std::vector<std::uint8_t> halves;
@@ -172,13 +172,12 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     }
     if (halves.size() % 2 != 0) halves.push_back(filler);
     const std::size_t length = halves.size() / 2;
-    if (length > viewer::kDefinitionInputBytes) {
+    if (length > book::kDefinitionInputBytes) {
       throw MakerError(where(entry.sourceLine) + ": the definition of \"" +
                        platform::Cp437ToUtf8(entry.word) + "\" takes " + std::to_string(length) +
-                       " bytes compressed; at most " +
-                       std::to_string(viewer::kDefinitionInputBytes));
+                       " bytes compressed; at most " + std::to_string(book::kDefinitionInputBytes));
     }
-    viewer::DictionaryEntry stored;
+    book::DictionaryEntry stored;
     stored.word = entry.word;
     stored.definitionOffset = static_cast<std::uint32_t>(definitions_start + definitions.size());
     stored.definitionLength = static_cast<std::uint16_t>(length);
@@ -186,14 +185,14 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     for (const std::string& line : entry.lines) {
       stored.lineWidth = std::max(stored.lineWidth, static_cast<std::uint8_t>(line.size()));
     }
-    const auto record = viewer::StoreDictionaryEntry(stored);
+    const auto record = book::StoreDictionaryEntry(stored);
     index.insert(index.end(), record.begin(), record.end());
     for (std::size_t k = 0; k < halves.size(); k += 2) {
       definitions.push_back(static_cast<std::uint8_t>(halves[k] << 4 | halves[k + 1]));
     }
   }
 
-  const auto head = viewer::StoreDictionaryHeader(header);
+  const auto head = book::StoreDictionaryHeader(header);
   std::vector<std::uint8_t> block(head.begin(), head.end());
   block.insert(block.end(), index.begin(), index.end());
   block.insert(block.end(), definitions.begin(), definitions.end());
@@ -202,31 +201,30 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
 
 std::vector<std::string> DictionaryWords(std::span<const std::uint8_t> block) {
   std::vector<std::string> words;
-  if (block.size() < viewer::kDictionaryHeaderBytes) return words;
-  const viewer::DictionaryHeader header =
-      viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
-  const int count = std::clamp<int>(header.wordCount, 0, viewer::kMaxDictionaryWords);
+  if (block.size() < book::kDictionaryHeaderBytes) return words;
+  const book::DictionaryHeader header =
+      book::ParseDictionaryHeader(block.first<book::kDictionaryHeaderBytes>());
+  const int count = std::clamp<int>(header.wordCount, 0, book::kMaxDictionaryWords);
   for (int i = 0; i < count; ++i) {
-    const std::size_t at = header.indexOffset + std::size_t{viewer::kDictionaryEntryBytes} * i;
-    if (at + viewer::kDictionaryEntryBytes > block.size()) break;
+    const std::size_t at = header.indexOffset + std::size_t{book::kDictionaryEntryBytes} * i;
+    if (at + book::kDictionaryEntryBytes > block.size()) break;
     words.push_back(
-        viewer::ParseDictionaryEntry(block.subspan(at).first<viewer::kDictionaryEntryBytes>())
-            .word);
+        book::ParseDictionaryEntry(block.subspan(at).first<book::kDictionaryEntryBytes>()).word);
   }
   return words;
 }
 
 std::string DecompileDictionary(std::span<const std::uint8_t> block) {
   auto damaged = [](const std::string& what) { return MakerError("dictionary: " + what); };
-  if (block.size() < viewer::kDictionaryHeaderBytes) throw damaged("the header is cut short");
-  const viewer::DictionaryHeader header =
-      viewer::ParseDictionaryHeader(block.first<viewer::kDictionaryHeaderBytes>());
+  if (block.size() < book::kDictionaryHeaderBytes) throw damaged("the header is cut short");
+  const book::DictionaryHeader header =
+      book::ParseDictionaryHeader(block.first<book::kDictionaryHeaderBytes>());
   const int count = std::max<int>(header.wordCount, 0);
-  if (count > viewer::kMaxDictionaryWords) {
+  if (count > book::kMaxDictionaryWords) {
     throw damaged(std::to_string(count) + " words, more than a dictionary holds");
   }
   const std::uint64_t index_end = static_cast<std::uint64_t>(header.indexOffset) +
-                                  static_cast<std::uint64_t>(count) * viewer::kDictionaryEntryBytes;
+                                  static_cast<std::uint64_t>(count) * book::kDictionaryEntryBytes;
   if (index_end > block.size()) throw damaged("the index runs past the end of the book");
 
   std::vector<std::string> out{"window " + ColourText(header.windowFg) + " on " +
@@ -234,9 +232,9 @@ std::string DecompileDictionary(std::span<const std::uint8_t> block) {
   std::vector<std::uint8_t> slots(book::ChapterText::kDefinitionSlots *
                                   book::ChapterText::kSlotBytes);
   for (int i = 0; i < count; ++i) {
-    const auto record = block.subspan(header.indexOffset + i * viewer::kDictionaryEntryBytes)
-                            .first<viewer::kDictionaryEntryBytes>();
-    const viewer::DictionaryEntry entry = viewer::ParseDictionaryEntry(record);
+    const auto record = block.subspan(header.indexOffset + i * book::kDictionaryEntryBytes)
+                            .first<book::kDictionaryEntryBytes>();
+    const book::DictionaryEntry entry = book::ParseDictionaryEntry(record);
     const std::string name = "entry " + std::to_string(i + 1) + " (\"" + entry.word + "\")";
     if (static_cast<std::uint64_t>(entry.definitionOffset) + entry.definitionLength >
         block.size()) {
@@ -251,7 +249,7 @@ std::string DecompileDictionary(std::span<const std::uint8_t> block) {
     out.emplace_back();
     out.push_back("@ " + entry.word);
     // The reader shows lineCount lines, whatever the stream held.
-    const int shown = std::min<int>(entry.lineCount, viewer::kMaxDefinitionLines);
+    const int shown = std::min<int>(entry.lineCount, book::kMaxDefinitionLines);
     for (int line = 1; line <= shown; ++line) {
       std::string line_text(text.Line(line));
       out.push_back(line_text.starts_with('@') ? "@" + line_text : line_text);

@@ -7,11 +7,10 @@
 #include <span>
 #include <string>
 
-#include "app/program.h"
 #include "book/chapter_text.h"
 #include "book/open_book.h"
-#include "menu/list_picker.h"
 #include "menu/title_screen.h"
+#include "screen/list_picker.h"
 #include "viewer/page_viewer.h"
 
 namespace menu {
@@ -24,9 +23,7 @@ constexpr std::size_t kTitleSlotBytes = book::kTitleCapacity + 1;
 constexpr std::size_t kTitleListBytes = book::kMaxChapters * kTitleSlotBytes;  // 12,750
 constexpr std::size_t kCommandLineCapacity = 70;
 
-void SetMenuLook(app::Program& program) {
-  const book::BookHeader& h = program.book.header;
-  PickerSettings& s = program.picker.settings;
+void SetMenuLook(const book::BookHeader& h, screen::PickerSettings& s) {
   s.column = h.menuLeft;
   s.row = h.menuTop != 0 ? h.menuTop : kDefaultMenuRow;
   s.borderStyle = h.menuBoxStyle;
@@ -41,10 +38,10 @@ void SetMenuLook(app::Program& program) {
 }
 
 // Chapter n's title as a counted string in slot n of the list.
-void FillTitleList(app::Program& program, std::byte* list, int chapters) {
+void FillTitleList(const book::BookState& book, std::byte* list, int chapters) {
   std::memset(list, 0, kTitleListBytes);
   for (int n = 1; n <= chapters; ++n) {
-    const std::string title = program.book.TableEntry(n).title.substr(0, book::kTitleCapacity);
+    const std::string title = book.TableEntry(n).title.substr(0, book::kTitleCapacity);
     std::byte* slot = list + static_cast<std::size_t>(n - 1) * kTitleSlotBytes;
     slot[0] = static_cast<std::byte>(title.size());
     std::memcpy(slot + 1, title.data(), title.size());
@@ -64,19 +61,17 @@ std::optional<std::string> ChapterCommand(std::string_view first_line) {
   return std::string(first_line.substr(2, kCommandLineCapacity));
 }
 
-void RunChapterMenu(app::Program& program) {
-  if (program.driver.DirectOpen) {
-    OpenChapter(program, program.driver.StartChapter, OpenPath::Direct);
-    return;
-  }
-  screen::Toolkit& toolkit = program.toolkit;
-  ShowTitleScreen(program);
+void RunChapterMenu(screen::Session& session, book::BookState& book,
+                    viewer::BookmarkState& bookmarks, viewer::DictionaryState& dictionary,
+                    screen::PickerState& picker) {
+  screen::Toolkit& toolkit = session.toolkit;
+  ShowTitleScreen(session, book.header);
   toolkit.CursorOff();
-  SetMenuLook(program);
+  SetMenuLook(book.header, picker.settings);
 
-  const int chapters = std::min<int>(program.book.chapterCount, book::kMaxChapters);
-  std::byte* list = program.run_time.Allocate(kTitleListBytes);
-  FillTitleList(program, list, chapters);
+  const int chapters = std::min<int>(book.chapterCount, book::kMaxChapters);
+  std::byte* list = session.run_time.Allocate(kTitleListBytes);
+  FillTitleList(book, list, chapters);
 
   std::uint8_t highlighted = 1;
   std::uint8_t top = 1;
@@ -84,48 +79,51 @@ void RunChapterMenu(app::Program& program) {
   for (;;) {
     toolkit.RestoreScreen(kMenuSlot);
     toolkit.CursorOff();
-    PickFromList(program, std::span<const std::byte>(list, kTitleListBytes), book::kTitleCapacity,
-                 static_cast<std::uint8_t>(chapters), highlighted, top);
-    const PickerResult& result = program.picker.result;
+    screen::PickFromList(session, picker, std::span<const std::byte>(list, kTitleListBytes),
+                         book::kTitleCapacity, static_cast<std::uint8_t>(chapters), highlighted,
+                         top);
+    const screen::PickerResult& result = picker.result;
     top = result.top;
     if (LeavesMenu(result.lastKey)) break;
     highlighted = result.selected;
-    program.driver.CurrentChapter = highlighted;
+    book.currentChapter = highlighted;
     toolkit.SaveScreen(kMenuSlot);
-    OpenChapter(program, highlighted, OpenPath::Menu);
+    OpenChapter(session, book, bookmarks, dictionary, picker, highlighted, OpenPath::Menu);
   }
   toolkit.DisposeScreen(kMenuSlot);
-  program.run_time.Release(list, kTitleListBytes);
+  session.run_time.Release(list, kTitleListBytes);
 }
 
-void OpenChapter(app::Program& program, int chapter, OpenPath path) {
-  if (chapter < 1 || chapter > program.book.chapterCount) return;
-  book::TakeCurrentEntry(program, program.book.TableEntryBytes(chapter));
-  const book::ChapterSettings& settings = program.book.settings;
+void OpenChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker, int chapter,
+                 OpenPath path) {
+  if (chapter < 1 || chapter > book.chapterCount) return;
+  book::TakeCurrentEntry(session, book, book.TableEntryBytes(chapter));
+  const book::ChapterSettings& settings = book.settings;
   if (path == OpenPath::Direct) {
     // Without the menu the help box takes the chapter's status colours.
-    program.book.header.helpFg = settings.statusFg;
-    program.book.header.helpBg = settings.statusBg;
-    program.driver.CurrentChapter = static_cast<std::uint8_t>(chapter);
+    book.header.helpFg = settings.statusFg;
+    book.header.helpBg = settings.statusBg;
+    book.currentChapter = static_cast<std::uint8_t>(chapter);
   }
-  book::ReadChapterData(program, settings.dataOffset, settings.dataLength);
-  ShowChapter(program);
-  book::ReleaseCurrentEntry(program);
+  book::ReadChapterData(session, book, settings.dataOffset, settings.dataLength);
+  ShowChapter(session, book, bookmarks, dictionary, picker);
+  book::ReleaseCurrentEntry(session, book);
 }
 
-void ShowChapter(app::Program& program) {
-  book::TakeLineArray(program);
-  book::ExpandText(program.book.text, program.book.compressed.Bytes(),
-                   program.book.current.codeTable);
-  book::ReleaseChapterData(program);
+void ShowChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker) {
+  book::TakeLineArray(session, book);
+  book::ExpandText(book.text, book.compressed.Bytes(), book.current.codeTable);
+  book::ReleaseChapterData(session, book);
 
-  if (ChapterCommand(program.book.text.Line(1))) {
-    book::ReleaseLineArray(program);
-    // RunCommand with the chapter's command line goes here, then ApplyScreenFont if FontLoaded.
+  if (ChapterCommand(book.text.Line(1))) {
+    book::ReleaseLineArray(session, book);
+    // RunCommand with the chapter's command line goes here, then ApplyScreenFont if fontLoaded.
     return;
   }
-  viewer::ViewChapter(program);
-  book::ReleaseLineArray(program);
+  viewer::ViewChapter(session, book, bookmarks, dictionary, picker);
+  book::ReleaseLineArray(session, book);
 }
 
 }  // namespace menu

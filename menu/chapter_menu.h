@@ -5,27 +5,34 @@
 #include <string>
 #include <string_view>
 
-namespace app {
-struct Program;
-}
+#include "book/book_state.h"
+#include "screen/picker_settings.h"
+#include "screen/session.h"
+#include "viewer/bookmarks.h"
+#include "viewer/dictionary.h"
 
 namespace menu {
 
-// The menu path leaves the help colours alone (CurrentChapter is already set); the direct path
-// (a chapter named on the command line) sets CurrentChapter and takes the help colours from the
+// The menu path leaves the help colours alone (currentChapter is already set); the direct path
+// (a chapter named on the command line) sets currentChapter and takes the help colours from the
 // chapter's status colours.
 enum class OpenPath { Menu, Direct };
 
-// Opens StartChapter at once when DirectOpen; otherwise the title screen and the menu, opening
-// each chapter picked until the reader leaves the menu.
-void RunChapterMenu(app::Program& program);
+// The title screen and the menu (in the book header's look, kept in the picker's settings),
+// opening each chapter picked until the reader leaves the menu.
+void RunChapterMenu(screen::Session& session, book::BookState& book,
+                    viewer::BookmarkState& bookmarks, viewer::DictionaryState& dictionary,
+                    screen::PickerState& picker);
 
 // Makes chapter (1 to chapterCount) the current chapter, reads its text and shows it.
-void OpenChapter(app::Program& program, int chapter, OpenPath path = OpenPath::Menu);
+void OpenChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker, int chapter,
+                 OpenPath path = OpenPath::Menu);
 
 // Expands the current chapter's compressed text and shows it in the page viewer, or runs it when
 // it is a command chapter; releases the compressed text and the line array.
-void ShowChapter(app::Program& program);
+void ShowChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker);
 
 // The command of a chapter whose first line begins with "#": that line from its third
 // character, cut to 70 characters. Nothing for an ordinary chapter.

@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "app/program.h"
 #include "book/book_state.h"
 
 namespace menu {
@@ -57,10 +56,9 @@ std::string BottomLine() {
 
 }  // namespace
 
-void ShowTitleScreen(app::Program& program) {
-  const book::BookHeader& h = program.book.header;
-  screen::Toolkit& toolkit = program.toolkit;
-  platform::RunTime& run_time = program.run_time;
+void ShowTitleScreen(screen::Session& session, const book::BookHeader& h) {
+  screen::Toolkit& toolkit = session.toolkit;
+  platform::RunTime& run_time = session.run_time;
 
   const auto keep_fg = static_cast<std::uint8_t>(run_time.TextAttribute() & 0x0F);
   run_time.SetTextAttribute(screen::TextAttr{keep_fg, h.screenBg}.Byte());

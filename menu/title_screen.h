@@ -1,12 +1,11 @@
 // The title screen the chapter menu runs over: backdrop, title box and the bottom key line.
 #pragma once
 
-namespace app {
-struct Program;
-}
+#include "book/book_state.h"
+#include "screen/session.h"
 
 namespace menu {
 
-void ShowTitleScreen(app::Program& program);
+void ShowTitleScreen(screen::Session& session, const book::BookHeader& h);
 
 }  // namespace menu

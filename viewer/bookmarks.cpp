@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "app/program.h"
 #include "book/little_endian.h"
 #include "platform/run_time.h"
 
@@ -37,13 +36,13 @@ void BookmarkState::SetEntry(int chapter, std::int16_t top_line) {
   book::Set16(bytes, 2 * (chapter - 1), static_cast<std::uint16_t>(top_line));
 }
 
-void LoadBookmarks(app::Program& program) {
-  auto& bookmarks = program.bookmarks;
-  auto& run_time = program.run_time;
+void LoadBookmarks(screen::Session& session, BookmarkState& bookmarks,
+                   const std::string& book_path) {
+  auto& run_time = session.run_time;
   bookmarks.BookmarkTable = run_time.Allocate(kBookmarkTableBytes);
   std::memset(bookmarks.BookmarkTable, 0, kBookmarkTableBytes);
-  bookmarks.BookmarkFileName = program.toolkit.NamePart(program.BookPath()) + kBookmarkExtension;
-  if (!program.toolkit.FileExists(bookmarks.BookmarkFileName)) return;
+  bookmarks.BookmarkFileName = session.toolkit.NamePart(book_path) + kBookmarkExtension;
+  if (!session.toolkit.FileExists(bookmarks.BookmarkFileName)) return;
   // A file shorter than the table is a read error (100); a longer one gives its first 500 bytes.
   const platform::FileHandle file =
       run_time.OpenFile(bookmarks.BookmarkFileName, platform::OpenMode::Read);
@@ -51,9 +50,8 @@ void LoadBookmarks(app::Program& program) {
   run_time.CloseFile(file);
 }
 
-void SaveBookmarks(app::Program& program) {
-  auto& bookmarks = program.bookmarks;
-  auto& run_time = program.run_time;
+void SaveBookmarks(screen::Session& session, const BookmarkState& bookmarks) {
+  auto& run_time = session.run_time;
   const std::string temporary = TemporaryName(bookmarks.BookmarkFileName);
   const platform::FileHandle file = run_time.CreateFile(temporary);
   bool open = true;
@@ -64,26 +62,24 @@ void SaveBookmarks(app::Program& program) {
     run_time.RenameFile(temporary, bookmarks.BookmarkFileName);
   } catch (const platform::ProgramEnd&) {
     // The program ends with its report; the old file stays whole and the new copy goes.
-    if (open) program.machine.files().Close(file);
-    program.machine.files().Erase(temporary);
+    if (open) session.machine.files().Close(file);
+    session.machine.files().Erase(temporary);
     throw;
   }
 }
 
-void ReleaseBookmarks(app::Program& program) {
-  auto& bookmarks = program.bookmarks;
+void ReleaseBookmarks(screen::Session& session, BookmarkState& bookmarks) {
   if (bookmarks.BookmarkTable == nullptr) return;
-  program.run_time.Release(bookmarks.BookmarkTable, kBookmarkTableBytes);
+  session.run_time.Release(bookmarks.BookmarkTable, kBookmarkTableBytes);
   bookmarks.BookmarkTable = nullptr;
 }
 
-void AskResume(app::Program& program, ViewerState& state) {
-  auto& toolkit = program.toolkit;
-  program.run_time.ClearScreen();
+void AskResume(screen::Session& session, std::int16_t remembered, ViewerState& state) {
+  auto& toolkit = session.toolkit;
+  session.run_time.ClearScreen();
   toolkit.CursorOff();
   toolkit.OpenBox(12, 10, 69, 12, kResumeColours, 2);
   toolkit.WriteAt(14, 11, kResumeColours, "You have already started this Chapter. Resume (y/n) ?");
-  const std::int16_t remembered = program.bookmarks.Entry(program.driver.CurrentChapter);
   for (;;) {
     const screen::KeyCode key = toolkit.ReadKeyCode();
     // Told to end while asking: resume, so leaving stores the remembered place again.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 
-#include "app/program.h"
 #include "screen/message_bar.h"
 #include "viewer/status_line.h"
 
@@ -20,14 +19,15 @@ int HexDigit(char c) {
 }
 
 // Opens the one-line prompt box on row 25 and reads the reply in the status colours.
-std::string AskOnStatusRow(app::Program& program, int last_column, const std::string& prompt) {
-  auto& toolkit = program.toolkit;
-  const screen::TextAttr status = StatusColours(program);
+std::string AskOnStatusRow(screen::Session& session, const book::ChapterSettings& settings,
+                           int last_column, const std::string& prompt) {
+  auto& toolkit = session.toolkit;
+  const screen::TextAttr status = StatusColours(settings);
   toolkit.OpenBox(1, kStatusRow, last_column, kStatusRow, status, 0);
   toolkit.WriteAt(1, kStatusRow, status, prompt);
   toolkit.CursorTo(static_cast<int>(prompt.size()) + 1, kStatusRow);
   screen::SetColours(toolkit, status.fg, status.bg);
-  std::string reply = program.run_time.ReadLine();
+  std::string reply = session.run_time.ReadLine();
   toolkit.CloseBox();
   if (reply.size() > kMaxFindText) reply.resize(kMaxFindText);
   return reply;
@@ -60,18 +60,18 @@ std::optional<std::int16_t> LineNumberFromReply(std::string_view reply) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-void AskFind(app::Program& program, ViewerState& state) {
-  state.findText = AskOnStatusRow(program, 40, "Find : ");
-  SearchFrom(program, state);
+void AskFind(screen::Session& session, const book::BookState& book, ViewerState& state) {
+  state.findText = AskOnStatusRow(session, book.settings, 40, "Find : ");
+  SearchFrom(book.text, state);
 }
 
-void SearchFrom(app::Program& program, ViewerState& state) {
-  const int line_count = program.book.text.lineCount;
+void SearchFrom(const book::ChapterText& text, ViewerState& state) {
+  const int line_count = text.lineCount;
   if (state.findLine > line_count || state.findText.empty()) return;
   const std::string wanted = screen::UpperCase(state.findText);
   // A search started before line 1 (after going to a negative line) begins at the first line.
   for (int i = std::max<int>(state.findLine, 1); i <= line_count; ++i) {
-    const std::string line(program.book.text.Line(i));
+    const std::string line(text.Line(i));
     const std::size_t found = screen::UpperCase(line).find(wanted);
     if (found == std::string::npos) continue;
     const int p = static_cast<int>(found) + 1;
@@ -85,8 +85,9 @@ void SearchFrom(app::Program& program, ViewerState& state) {
   }
 }
 
-void AskGotoLine(app::Program& program, ViewerState& state) {
-  const std::string reply = AskOnStatusRow(program, 12, "Line # ");
+void AskGotoLine(screen::Session& session, const book::ChapterSettings& settings,
+                 ViewerState& state) {
+  const std::string reply = AskOnStatusRow(session, settings, 12, "Line # ");
   if (const auto line = LineNumberFromReply(reply)) state.topLine = *line;
   state.gotoRequested = true;
 }

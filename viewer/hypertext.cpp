@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/program.h"
 #include "book/chapter_text.h"
-#include "menu/list_picker.h"
+#include "screen/list_picker.h"
 #include "screen/message_bar.h"
 #include "viewer/dictionary.h"
 
@@ -21,9 +20,10 @@ constexpr int kWindowStyle = 2;  // double line, no shadow
 bool IsCommandLine(const std::string& line) { return line.size() >= 2 && line[1] == '#'; }
 
 // Shows entry `n` and puts the book's font back, whatever the definition did to the screen.
-void PresentEntry(app::Program& program, int n) {
-  ShowDefinition(program, n);
-  // When FontLoaded is set, the custom font is applied again here (ApplyScreenFont).
+void PresentEntry(screen::Session& session, const book::BookState& book,
+                  const DictionaryState& dictionary, int n) {
+  ShowDefinition(session, book, dictionary, n);
+  // When fontLoaded is set, the custom font is applied again here (ApplyScreenFont).
 }
 
 // Keeps the first of each set of equal words (case counts), moved up in their former order.
@@ -40,17 +40,18 @@ void RemoveDuplicates(ViewerState& state) {
 
 }  // namespace
 
-void RunHypertext(app::Program& program, ViewerState& state) {
+void RunHypertext(screen::Session& session, const book::BookState& book,
+                  DictionaryState& dictionary, screen::PickerState& picker, ViewerState& state) {
   state.hyperwordCount = std::min<std::uint8_t>(state.hyperwordCount, kMaxHyperwords);
-  if (program.book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
-  LoadDictionaryIndex(program);
+  if (book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
+  LoadDictionaryIndex(session, book, dictionary);
 
   if (state.hyperwordCount == 1) {
-    const int n = FindDictionaryWord(program, state.hyperwords[1]);
+    const int n = FindDictionaryWord(dictionary, state.hyperwords[1]);
     if (n == 0) {
-      screen::ShowMessage(program.toolkit, kNotDefined);
+      screen::ShowMessage(session.toolkit, kNotDefined);
     } else {
-      PresentEntry(program, n);
+      PresentEntry(session, book, dictionary, n);
     }
     return;
   }
@@ -58,11 +59,10 @@ void RunHypertext(app::Program& program, ViewerState& state) {
   RemoveDuplicates(state);
   std::uint8_t selected = 1;
   std::uint8_t top = 1;
-  menu::PickerState& picker = program.picker;
   for (;;) {
-    menu::PickFromList(program,
-                       std::span<const std::string>(&state.hyperwords[1], state.hyperwordCount),
-                       static_cast<std::uint8_t>(kMaxHyperword), selected, top);
+    screen::PickFromList(session, picker,
+                         std::span<const std::string>(&state.hyperwords[1], state.hyperwordCount),
+                         static_cast<std::uint8_t>(kMaxHyperword), selected, top);
     top = picker.result.top;
     selected = picker.result.selected;
     picker.settings.toggleAllowed = false;
@@ -70,34 +70,35 @@ void RunHypertext(app::Program& program, ViewerState& state) {
         picker.result.lastKey == screen::key::kRightButton) {
       return;
     }
-    const int n = FindDictionaryWord(program, state.hyperwords[selected]);
+    const int n = FindDictionaryWord(dictionary, state.hyperwords[selected]);
     if (n == 0) {
-      screen::ShowMessage(program.toolkit, kNotDefined);
+      screen::ShowMessage(session.toolkit, kNotDefined);
       return;
     }
-    PresentEntry(program, n);
+    PresentEntry(session, book, dictionary, n);
   }
 }
 
-void ShowDefinition(app::Program& program, int entry) {
-  platform::RunTime& rt = program.run_time;
-  const DictionaryEntry e = IndexEntry(program, entry);
-  std::byte* line_area = rt.Allocate(kDefinitionLineAreaBytes);
-  std::byte* input_area = rt.Allocate(kDefinitionInputBytes);
-  std::memset(line_area, 0, kDefinitionLineAreaBytes);
-  std::memset(input_area, 0, kDefinitionInputBytes);
+void ShowDefinition(screen::Session& session, const book::BookState& book,
+                    const DictionaryState& dictionary, int entry) {
+  platform::RunTime& rt = session.run_time;
+  const book::DictionaryEntry e = IndexEntry(dictionary, entry);
+  std::byte* line_area = rt.Allocate(book::kDefinitionLineAreaBytes);
+  std::byte* input_area = rt.Allocate(book::kDefinitionInputBytes);
+  std::memset(line_area, 0, book::kDefinitionLineAreaBytes);
+  std::memset(input_area, 0, book::kDefinitionInputBytes);
 
   // A definition longer than the input area is cut to it rather than overrunning it.
-  const std::size_t length = std::min<std::size_t>(e.definitionLength, kDefinitionInputBytes);
-  rt.Seek(program.book.file, BlockPosition(program, e.definitionOffset));
-  rt.ReadExact(program.book.file, input_area, length);
+  const std::size_t length = std::min<std::size_t>(e.definitionLength, book::kDefinitionInputBytes);
+  rt.Seek(book.file, BlockPosition(session, book, e.definitionOffset));
+  rt.ReadExact(book.file, input_area, length);
   book::ChapterText text(line_area, book::ChapterText::kDefinitionSlots);
   book::ExpandText(text, {reinterpret_cast<const std::uint8_t*>(input_area), length},
-                   program.dictionary.header.definitionCodeTable);
-  rt.Release(input_area, kDefinitionInputBytes);
+                   dictionary.header.definitionCodeTable);
+  rt.Release(input_area, book::kDefinitionInputBytes);
 
   // lineCount governs, not the lines the stream held; the area has 19 slots.
-  const int line_count = std::min<int>(e.lineCount, kMaxDefinitionLines);
+  const int line_count = std::min<int>(e.lineCount, book::kMaxDefinitionLines);
   std::vector<std::string> lines(static_cast<std::size_t>(line_count));
   for (int i = 0; i < line_count; ++i) {
     // Slots past the stored lines read as the empty lines the zeroed area holds.
@@ -109,18 +110,18 @@ void ShowDefinition(app::Program& program, int entry) {
   }
 
   if (std::any_of(lines.begin(), lines.end(), IsCommandLine)) {
-    screen::Toolkit& toolkit = program.toolkit;
+    screen::Toolkit& toolkit = session.toolkit;
     toolkit.SaveScreen(kCommandSlot);
     for (const std::string& line : lines) {
-      if (IsCommandLine(line)) RunDefinitionCommand(program, line.substr(1));
+      if (IsCommandLine(line)) RunDefinitionCommand(session, line.substr(1));
     }
     toolkit.RestoreScreen(kCommandSlot);
     toolkit.DisposeScreen(kCommandSlot);
   } else {
-    const DictionaryHeader& h = program.dictionary.header;
-    ShowDefinitionWindow(program, lines, line_count, e.lineWidth, h.windowFg, h.windowBg);
+    const book::DictionaryHeader& h = dictionary.header;
+    ShowDefinitionWindow(session, lines, line_count, e.lineWidth, h.windowFg, h.windowBg);
   }
-  rt.Release(line_area, kDefinitionLineAreaBytes);
+  rt.Release(line_area, book::kDefinitionLineAreaBytes);
 }
 
 int ShownDefinitionRows(std::span<const std::string> lines) {
@@ -140,15 +141,15 @@ WindowBox DefinitionWindowBox(int rows, int width) {
   return box;
 }
 
-void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines, int line_count,
-                          int line_width, std::uint8_t fg, std::uint8_t bg) {
+void ShowDefinitionWindow(screen::Session& session, std::span<const std::string> lines,
+                          int line_count, int line_width, std::uint8_t fg, std::uint8_t bg) {
   const std::span<const std::string> shown =
       lines.first(static_cast<std::size_t>(std::clamp<int>(line_count, 0, lines.size())));
   // With nothing but single spaces there is still a window to close: one blank row.
   const int rows = std::max(ShownDefinitionRows(shown), 1);
   const WindowBox box = DefinitionWindowBox(rows, line_width);
   const screen::TextAttr attr{fg, bg};
-  screen::Toolkit& toolkit = program.toolkit;
+  screen::Toolkit& toolkit = session.toolkit;
   toolkit.OpenBox(box.left, box.top, box.right, box.bottom, attr, kWindowStyle);
   for (int i = 1; i <= rows && i <= static_cast<int>(shown.size()); ++i) {
     toolkit.WriteAt(box.left + 2, box.top + i, attr, shown[static_cast<std::size_t>(i - 1)]);
@@ -165,12 +166,12 @@ std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
   return command;
 }
 
-void RunDefinitionCommand(app::Program& program, const std::string& text) {
+void RunDefinitionCommand(screen::Session& session, const std::string& text) {
   bool reset_colours = false;
   // RunCommand with the returned command goes here; until it exists only the colour reset acts.
   DefinitionCommand(text, reset_colours);
-  if (reset_colours) program.run_time.RestoreStartAttribute();
-  program.toolkit.CursorOff();
+  if (reset_colours) session.run_time.RestoreStartAttribute();
+  session.toolkit.CursorOff();
 }
 
 }  // namespace viewer

@@ -5,20 +5,23 @@
 #include <span>
 #include <string>
 
+#include "book/book_state.h"
+#include "screen/picker_settings.h"
+#include "screen/session.h"
+#include "viewer/dictionary.h"
 #include "viewer/viewer_state.h"
-
-namespace app {
-struct Program;
-}
 
 namespace viewer {
 
-// H in the page viewer, with the screen saved in slot 9 around it. Leaves the index area
-// allocated: the viewer gives it back with ReleaseDictionaryIndex (viewer/dictionary.h).
-void RunHypertext(app::Program& program, ViewerState& state);
+// H in the page viewer, with the screen saved in slot 9 around it: the list of the screen's
+// hyperwords uses the picker's current settings. Leaves the index area allocated: the viewer
+// gives it back with ReleaseDictionaryIndex (viewer/dictionary.h).
+void RunHypertext(screen::Session& session, const book::BookState& book,
+                  DictionaryState& dictionary, screen::PickerState& picker, ViewerState& state);
 
 // Reads, expands and presents entry `entry` of the loaded index.
-void ShowDefinition(app::Program& program, int entry);
+void ShowDefinition(screen::Session& session, const book::BookState& book,
+                    const DictionaryState& dictionary, int entry);
 
 struct WindowBox {
   int left = 0;
@@ -34,12 +37,12 @@ int ShownDefinitionRows(std::span<const std::string> lines);
 WindowBox DefinitionWindowBox(int rows, int width);
 
 // Shows `lines` (the first line_count of them) in the definition window until a key.
-void ShowDefinitionWindow(app::Program& program, std::span<const std::string> lines, int line_count,
-                          int line_width, std::uint8_t fg, std::uint8_t bg);
+void ShowDefinitionWindow(screen::Session& session, std::span<const std::string> lines,
+                          int line_count, int line_width, std::uint8_t fg, std::uint8_t bg);
 
 // The command a definition's command line runs: `text` is the line from its second character
 // on (it begins with "#"); the first comma becomes a space. Sets `reset_colours` when it did.
 std::string DefinitionCommand(const std::string& text, bool& reset_colours);
-void RunDefinitionCommand(app::Program& program, const std::string& text);
+void RunDefinitionCommand(screen::Session& session, const std::string& text);
 
 }  // namespace viewer

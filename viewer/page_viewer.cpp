@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "app/program.h"
 #include "screen/message_bar.h"
 #include "viewer/bookmarks.h"
 #include "viewer/dictionary.h"
@@ -42,17 +41,21 @@ void Clamp(ViewerState& state, int line_count) {
     state.topLine = static_cast<std::int16_t>(line_count - state.windowHeight + 1);
 }
 
-void LookUpHyperwords(app::Program& program, ViewerState& state) {
-  if (program.book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
-  auto& toolkit = program.toolkit;
+void LookUpHyperwords(screen::Session& session, const book::BookState& book,
+                      DictionaryState& dictionary, screen::PickerState& picker,
+                      ViewerState& state) {
+  if (book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
+  auto& toolkit = session.toolkit;
   toolkit.SaveScreen(kHypertextSlot);
-  RunHypertext(program, state);
-  ReleaseDictionaryIndex(program);
+  RunHypertext(session, book, dictionary, picker, state);
+  ReleaseDictionaryIndex(session, dictionary);
   toolkit.RestoreScreen(kHypertextSlot);
   toolkit.DisposeScreen(kHypertextSlot);
 }
 
-void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, int line_count) {
+void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryState& dictionary,
+              screen::PickerState& picker, ViewerState& state, screen::KeyCode key) {
+  const int line_count = book.text.lineCount;
   namespace k = screen::key;
   const int height = state.windowHeight;
   auto top = [&state](int value) { state.topLine = static_cast<std::int16_t>(value); };
@@ -86,7 +89,7 @@ void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, in
     case 'F':
     case 'f':
       state.findLine = 1;
-      AskFind(program, state);
+      AskFind(session, book, state);
       state.redrawRequested = true;
       break;
     case 'N':
@@ -97,24 +100,24 @@ void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, in
         // must not wrap round to a search from the first line.
         if (state.findLine < std::numeric_limits<std::int16_t>::max()) {
           state.findLine = static_cast<std::int16_t>(state.findLine + 1);
-          SearchFrom(program, state);
+          SearchFrom(book.text, state);
         }
       } else {
         state.findLine = 1;
-        AskFind(program, state);
+        AskFind(session, book, state);
       }
       break;
     case 'G':
     case 'g':
-      AskGotoLine(program, state);
+      AskGotoLine(session, book.settings, state);
       break;
     case 'H':
     case 'h':
-      LookUpHyperwords(program, state);
+      LookUpHyperwords(session, book, dictionary, picker, state);
       break;
     case 'M':
     case 'm':
-      AdvanceStatusChoice(program, state);
+      AdvanceStatusChoice(book.settings, state);
       break;
     case 'P':
     case 'p':
@@ -123,7 +126,7 @@ void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, in
       // Printing the screen, the chapter or to a file is not part of this reader yet.
       break;
     case k::kF1:
-      ShowHelp(program);
+      ShowHelp(session, book.header);
       break;
     default:
       break;
@@ -132,12 +135,11 @@ void ActOnKey(app::Program& program, ViewerState& state, screen::KeyCode key, in
 
 }  // namespace
 
-void DrawLine(app::Program& program, ViewerState& state, int line) {
-  auto& toolkit = program.toolkit;
-  auto& globals = program.viewer;
-  const auto& settings = program.book.settings;
+void DrawLine(screen::Session& session, const book::BookState& book, ViewerState& state, int line) {
+  auto& toolkit = session.toolkit;
+  const auto& settings = book.settings;
   const int row = line - state.topLine + 1;
-  std::string s = FitToRow(program.book.text.Line(line));
+  std::string s = FitToRow(book.text.Line(line));
 
   if (const auto tilde = s.find("~|"); tilde != std::string::npos) {
     // A literal bar: drop the tilde and put the lost column back at the last space, so the row
@@ -145,7 +147,7 @@ void DrawLine(app::Program& program, ViewerState& state, int line) {
     s.erase(tilde, 1);
     const auto last_space = s.rfind(' ');
     s.insert(last_space == std::string::npos ? s.size() : last_space, 1, ' ');
-    toolkit.WriteAt(1, row, {globals.CurrentForeground, settings.textBg}, s);
+    toolkit.WriteAt(1, row, {state.currentForeground, settings.textBg}, s);
     return;
   }
 
@@ -172,12 +174,12 @@ void DrawLine(app::Program& program, ViewerState& state, int line) {
   int column = 0;
   for (const char c : s) {
     if (c == '`') {
-      globals.EmphasisOn = !globals.EmphasisOn;
-      globals.CurrentForeground = globals.EmphasisOn ? settings.emphasisFg : settings.textFg;
+      state.emphasisOn = !state.emphasisOn;
+      state.currentForeground = state.emphasisOn ? settings.emphasisFg : settings.textFg;
       continue;
     }
     ++column;
-    toolkit.WriteAt(column, row, {globals.CurrentForeground, settings.textBg}, std::string(1, c));
+    toolkit.WriteAt(column, row, {state.currentForeground, settings.textBg}, std::string(1, c));
   }
   // Backquotes take no column: the row's remaining cells get the text background.
   if (column < platform::kColumns) {
@@ -185,9 +187,9 @@ void DrawLine(app::Program& program, ViewerState& state, int line) {
                     std::string(static_cast<std::size_t>(platform::kColumns - column), ' '));
   }
   // Emphasis never carries into the next line.
-  if (globals.EmphasisOn) {
-    globals.EmphasisOn = false;
-    globals.CurrentForeground = settings.textFg;
+  if (state.emphasisOn) {
+    state.emphasisOn = false;
+    state.currentForeground = settings.textFg;
   }
 
   // Written again after every line so it stays visible over the line that holds the match.
@@ -201,20 +203,24 @@ void DrawLine(app::Program& program, ViewerState& state, int line) {
   }
 }
 
-void ViewChapter(app::Program& program) {
-  auto& toolkit = program.toolkit;
-  const auto& settings = program.book.settings;
-  const int line_count = program.book.text.lineCount;
+void ViewChapter(screen::Session& session, const book::BookState& book, BookmarkState& bookmarks,
+                 DictionaryState& dictionary, screen::PickerState& picker) {
+  auto& toolkit = session.toolkit;
+  const auto& settings = book.settings;
+  const int line_count = book.text.lineCount;
   ViewerState state;
+  state.currentForeground = settings.textFg;
+  state.emphasisOn = false;
 
-  FillStatusSlot1(program);
+  FillStatusSlots(settings, state);
   state.windowHeight = static_cast<std::int16_t>(std::min(kWindowRows, line_count));
-  if (program.bookmarks.Entry(program.driver.CurrentChapter) > 1) AskResume(program, state);
+  const std::int16_t remembered = bookmarks.Entry(book.currentChapter);
+  if (remembered > 1) AskResume(session, remembered, state);
   toolkit.CursorOff();
-  program.run_time.ClearScreen();
+  session.run_time.ClearScreen();
   screen::SetColours(toolkit, settings.textFg, settings.textBg);
-  program.run_time.ClearScreen();
-  WriteStatusText(program, state);
+  session.run_time.ClearScreen();
+  WriteStatusText(session, settings, state);
 
   while (!state.quitRequested) {
     screen::SetColours(toolkit, settings.textFg, settings.textBg);
@@ -224,22 +230,22 @@ void ViewChapter(app::Program& program) {
     state.bottomLine = static_cast<std::int16_t>(state.topLine + state.windowHeight - 1);
     if (state.topLine != state.previousTop || state.redrawRequested || state.gotoRequested) {
       state.hyperwordCount = 0;
-      if (line_count < kWindowRows) program.run_time.ClearScreen();
+      if (line_count < kWindowRows) session.run_time.ClearScreen();
       for (int line = state.topLine; line <= state.bottomLine; ++line)
-        DrawLine(program, state, line);
+        DrawLine(session, book, state, line);
     }
-    WriteStatusText(program, state);
-    WriteLineCounter(program, state, line_count);
+    WriteStatusText(session, settings, state);
+    WriteLineCounter(session, settings, state, line_count);
     state.matchColumn = 0;
     state.redrawRequested = false;
     state.gotoRequested = false;
     state.previousTop = state.topLine;
-    ActOnKey(program, state, toolkit.ReadKeyCode(), line_count);
+    ActOnKey(session, book, dictionary, picker, state, toolkit.ReadKeyCode());
   }
 
   if (settings.bookmarkEnabled) {
-    program.bookmarks.SetEntry(program.driver.CurrentChapter, state.topLine);
-    SaveBookmarks(program);
+    bookmarks.SetEntry(book.currentChapter, state.topLine);
+    SaveBookmarks(session, bookmarks);
   }
 }
 

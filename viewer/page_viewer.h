@@ -2,18 +2,21 @@
 // on row 25, and the key loop that reaches find, go to line, help, hypertext and printing.
 #pragma once
 
+#include "book/book_state.h"
+#include "screen/picker_settings.h"
+#include "screen/session.h"
+#include "viewer/bookmarks.h"
+#include "viewer/dictionary.h"
 #include "viewer/viewer_state.h"
-
-namespace app {
-struct Program;
-}
 
 namespace viewer {
 
-// Shows the open chapter (program.book) until the reader leaves, then records the bookmark.
-void ViewChapter(app::Program& program);
+// Shows the open chapter of `book` until the reader leaves, then records its bookmark. The
+// hypertext look-up reads the dictionary and the list picker's settings.
+void ViewChapter(screen::Session& session, const book::BookState& book, BookmarkState& bookmarks,
+                 DictionaryState& dictionary, screen::PickerState& picker);
 
 // Draws chapter line `line` on row line - topLine + 1 with its marks, and records its hyperword.
-void DrawLine(app::Program& program, ViewerState& state, int line);
+void DrawLine(screen::Session& session, const book::BookState& book, ViewerState& state, int line);
 
 }  // namespace viewer

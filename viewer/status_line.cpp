@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "app/program.h"
 #include "screen/message_bar.h"
 
 namespace viewer {
@@ -36,8 +35,8 @@ const std::array<std::string, 10>& HelpTexts() {
 
 }  // namespace
 
-screen::TextAttr StatusColours(const app::Program& program) {
-  return {program.book.settings.statusFg, program.book.settings.statusBg};
+screen::TextAttr StatusColours(const book::ChapterSettings& settings) {
+  return {settings.statusFg, settings.statusBg};
 }
 
 std::string StatusTextWithoutPrinting() {
@@ -53,32 +52,34 @@ std::string SecondStatusText() {
          "<G>oto# <P>rintScreen <Alt-P>rint All <Alt-D>isk <M>ore  F1-Help ";
 }
 
-void FillStatusSlot1(app::Program& program) {
-  program.viewer.StatusTexts[0] =
-      program.book.settings.printEnabled ? StatusTextWithPrinting() : StatusTextWithoutPrinting();
-  program.viewer.StatusTexts[1] = SecondStatusText();
+void FillStatusSlots(const book::ChapterSettings& settings, ViewerState& state) {
+  state.statusTexts[0] =
+      settings.printEnabled ? StatusTextWithPrinting() : StatusTextWithoutPrinting();
+  state.statusTexts[1] = SecondStatusText();
 }
 
-void AdvanceStatusChoice(app::Program& program, ViewerState& state) {
+void AdvanceStatusChoice(const book::ChapterSettings& settings, ViewerState& state) {
   ++state.statusChoice;
-  if (!program.book.settings.printEnabled || state.statusChoice == 3) state.statusChoice = 1;
+  if (!settings.printEnabled || state.statusChoice == 3) state.statusChoice = 1;
 }
 
-void WriteStatusText(app::Program& program, const ViewerState& state) {
-  program.toolkit.WriteAt(1, kStatusRow, StatusColours(program),
-                          program.viewer.StatusTexts[state.statusChoice == 2 ? 1 : 0]);
+void WriteStatusText(screen::Session& session, const book::ChapterSettings& settings,
+                     const ViewerState& state) {
+  session.toolkit.WriteAt(1, kStatusRow, StatusColours(settings),
+                          state.statusTexts[state.statusChoice == 2 ? 1 : 0]);
 }
 
-void WriteLineCounter(app::Program& program, const ViewerState& state, int line_count) {
+void WriteLineCounter(screen::Session& session, const book::ChapterSettings& settings,
+                      const ViewerState& state, int line_count) {
   std::string counter = screen::NumberText(state.topLine) + "/" + screen::NumberText(line_count);
   if (counter.size() > kCounterWidth) counter.resize(kCounterWidth);
-  program.toolkit.WriteAt(kCounterColumn, kStatusRow, StatusColours(program), counter);
+  session.toolkit.WriteAt(kCounterColumn, kStatusRow, StatusColours(settings), counter);
 }
 
-void ShowHelp(app::Program& program) {
-  auto& toolkit = program.toolkit;
+void ShowHelp(screen::Session& session, const book::BookHeader& header) {
+  auto& toolkit = session.toolkit;
   // The chapter opener puts the chapter's status colours here when it came without the menu.
-  const screen::TextAttr help{program.book.header.helpFg, program.book.header.helpBg};
+  const screen::TextAttr help{header.helpFg, header.helpBg};
   toolkit.OpenBox(17, 7, 63, 18, help, 2);
   int row = 8;
   for (const std::string& text : HelpTexts()) toolkit.WriteAt(19, row++, help, text);

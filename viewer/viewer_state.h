@@ -1,5 +1,5 @@
-// The working record of one page-viewer run, shared by find, go to line, resume and hypertext.
-// Created at viewer entry and dropped on return, so each visit starts fresh.
+// The working record of one page-viewer run, shared by find, go to line, resume, the status line
+// and hypertext. Created at viewer entry and dropped on return, so each visit starts fresh.
 #pragma once
 
 #include <array>
@@ -21,6 +21,12 @@ struct ViewerState {
   std::int16_t bottomLine = 0;
   std::int16_t windowHeight = kWindowRows;  // 24, or the line count when smaller
   std::uint8_t statusChoice = 1;            // 1 or 2: which status text is shown
+  // statusTexts[0] is slot 1 (filled at every entry, with or without the print keys), [1] slot 2.
+  std::array<std::string, 2> statusTexts{};
+  // Foreground of the next character of a line, and the emphasis a backquote switches on; the
+  // viewer starts every chapter with the chapter's textFg and emphasis off.
+  std::uint8_t currentForeground = 7;
+  bool emphasisOn = false;
   bool quitRequested = false;
   bool redrawRequested = false;  // Find and Find Next
   bool gotoRequested = false;    // Go to line

@@ -59,7 +59,7 @@ struct Look {
   TextMemory screen;        // at that moment, or when the look-up returned
   std::string messageRow;   // row 19, where the message bar shows its text
   int exitCode = 0;
-  menu::PickerSettings settings;  // after the look-up
+  screen::PickerSettings settings;  // after the look-up
 };
 
 // Opens the book and runs one look-up over `words` with the keys `keys` scripted.
@@ -71,10 +71,10 @@ void LookUp(Look& look, const std::vector<std::string>& words,
   keys(look.machine);
   for (const std::string& word : words) look.state.hyperwords[++look.state.hyperwordCount] = word;
   look.exitCode = app::RunProgram(look.machine, {kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
     if (before) before(program);
     try {
-      RunHypertext(program, look.state);
+      RunHypertext(program.session, program.book, program.dictionary, program.picker, look.state);
     } catch (const ScriptExhausted&) {
       look.keysRanOut = true;
     }
@@ -288,11 +288,11 @@ CommandRun RunCommandWord(const std::string& word) {
   state.hyperwords[1] = word;
   state.hyperwordCount = 1;
   app::RunProgram(machine, {kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
     program.run_time.SetTextAttribute(15 + 16 * 5);
     const TextMemory before = program.toolkit.text();
     try {
-      RunHypertext(program, state);
+      RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
     } catch (const ScriptExhausted&) {
       run.keysRanOut = true;
     }
@@ -334,15 +334,15 @@ TEST(Hypertext, TheWorkAreasAreGivenBack) {
   std::size_t held = 0;
   std::size_t free_after = 0;
   app::RunProgram(machine, {kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
     free_before = program.run_time.heap().TotalFree();
     ViewerState state;
     state.hyperwords[1] = "Apple";
     state.hyperwords[2] = "Pear";
     state.hyperwordCount = 2;
-    RunHypertext(program, state);
+    RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
     held = free_before - program.run_time.heap().TotalFree();
-    ReleaseDictionaryIndex(program);
+    ReleaseDictionaryIndex(program.session, program.dictionary);
     free_after = program.run_time.heap().TotalFree();
   });
   EXPECT_GE(held, kIndexAreaBytes) << "the index area stays for the viewer to release";
@@ -357,7 +357,7 @@ std::vector<std::uint8_t> Patched(const std::function<void(std::vector<std::uint
   return block;
 }
 
-constexpr std::size_t kFirstEntry = kDictionaryHeaderBytes;
+constexpr std::size_t kFirstEntry = book::kDictionaryHeaderBytes;
 
 TEST(Hypertext, OutOfFormatEntriesAreCutToTheWorkAreas) {
   std::string many;
@@ -419,8 +419,8 @@ TEST(Hypertext, ADictionaryPastTheEndOfTheFileEndsWithARunTimeError) {
   state.hyperwordCount = 1;
   bool returned = false;
   session.RunBody({kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
-    RunHypertext(program, state);
+    book::OpenBook(program.session, program.book, program.BookPath());
+    RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
     returned = true;
   });
   EXPECT_FALSE(returned);
@@ -431,8 +431,8 @@ TEST(Hypertext, ADictionaryPastTheEndOfTheFileEndsWithARunTimeError) {
   again.hyperwords[1] = "A";
   again.hyperwordCount = 1;
   session.RunBody({kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
-    RunHypertext(program, again);
+    book::OpenBook(program.session, program.book, program.BookPath());
+    RunHypertext(program.session, program.book, program.dictionary, program.picker, again);
   });
   EXPECT_EQ(session.exitCode, 1);
 }

@@ -106,8 +106,9 @@ TEST(ChapterMenu, LeavingTheMenuGivesItsScreenSlotBack) {
   session.machine.PushKey(27);  // leave the menu
   bool slot_empty = false;
   session.RunBody({kBookPath}, [&](app::Program& program) {
-    book::OpenBook(program);
-    RunChapterMenu(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
+    RunChapterMenu(program.session, program.book, program.bookmarks, program.dictionary,
+                   program.picker);
     try {
       program.toolkit.RestoreScreen(1);
     } catch (const std::logic_error&) {

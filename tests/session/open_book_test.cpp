@@ -26,10 +26,8 @@ constexpr std::size_t kDataLengthInEntry = 70;
 
 struct Opened {
   book::BookState book;
-  app::DriverState driver;
   std::vector<book::ChapterEntry> table;  // entries 1..chapterCount
   std::vector<std::uint8_t> compressed;
-  std::uint8_t currentForeground = 0;
 };
 
 // Runs OpenBook on the file and keeps what it read.
@@ -38,9 +36,8 @@ Opened OpenOn(sim_test::SimSession& session, const std::vector<std::uint8_t>& fi
   session.machine.AddFile(kGuidePath, file);
   Opened opened;
   session.RunBody(std::move(args), [&](app::Program& program) {
-    book::OpenBook(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
     opened.book = program.book;
-    opened.driver = program.driver;
     if (program.book.chapterTable != nullptr) {
       for (int n = 1; n <= program.book.chapterCount; ++n) {
         opened.table.push_back(program.book.TableEntry(n));
@@ -48,7 +45,6 @@ Opened OpenOn(sim_test::SimSession& session, const std::vector<std::uint8_t>& fi
     }
     const auto bytes = program.book.compressed.Bytes();
     opened.compressed.assign(bytes.begin(), bytes.end());
-    opened.currentForeground = program.viewer.CurrentForeground;
   });
   return opened;
 }
@@ -144,8 +140,7 @@ TEST(OpenBook, OneChapterBookIsOpenedAtOnce) {
   EXPECT_EQ(b.current.title, "Only");
   EXPECT_FALSE(b.settings.printEnabled);
   EXPECT_EQ(b.settings.textFg, 10);
-  EXPECT_EQ(opened.currentForeground, 10);
-  EXPECT_EQ(opened.driver.CurrentChapter, 1);
+  EXPECT_EQ(b.currentChapter, 1);
   EXPECT_EQ(opened.compressed.size(), b.settings.dataLength);
 
   std::vector<std::byte> lines(book::ChapterText::kChapterBufferBytes);
@@ -238,7 +233,7 @@ TEST(FindBookDataOffset, StartsBehindTheExecutableImage) {
   std::uint32_t offset = 0;
   bool known = false;
   session.RunBody({kGuidePath}, [&](app::Program& program) {
-    offset = program.driver.BookDataOffset;
+    offset = program.book.dataOffset;
     known = program.book.dataOffsetKnown;
   });
   EXPECT_EQ(offset, kDataStart);
@@ -254,7 +249,7 @@ TEST(OpenBook, RefusesAFileThatIsNoExecutable) {
     bool opened = false;
     session.RunBody({"C:\\NOTES.TXT"}, [&](app::Program& program) {
       EXPECT_FALSE(program.book.dataOffsetKnown);
-      book::OpenBook(program);
+      book::OpenBook(program.session, program.book, program.BookPath());
       opened = true;
     });
     EXPECT_FALSE(opened);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/program.h"
-#include "menu/list_picker.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/text_memory.h"
+#include "screen/list_picker.h"
 #include "support/sim_session.h"
 
-namespace menu {
+namespace screen {
 namespace {
 
 namespace k = screen::key;
@@ -53,7 +53,8 @@ Outcome Pick(const std::vector<std::string>& texts,
   Outcome out;
   session.RunBody([&](app::Program& program) {
     if (setup) setup(program.picker.settings);
-    PickFromList(program, items, kCapacity, static_cast<std::uint8_t>(texts.size()), first, top);
+    PickFromList(program.session, program.picker, items, kCapacity,
+                 static_cast<std::uint8_t>(texts.size()), first, top);
     out.result = program.picker.result;
     out.screen = program.toolkit.text();
   });
@@ -368,9 +369,9 @@ TEST(Picker, SettingsPersistBetweenCallsAndMonochromeDefaults) {
     EXPECT_EQ(s.highlightBackground, 0);
     EXPECT_EQ(s.itemForeground, 7);
     program.picker.settings.column = 5;
-    PickFromList(program, items, kCapacity, 3, 1, 1);
+    PickFromList(program.session, program.picker, items, kCapacity, 3, 1, 1);
     program.toolkit.ClearArea(1, 1, 80, 25, {7, 0});
-    PickFromList(program, items, kCapacity, 3, 1, 1);
+    PickFromList(program.session, program.picker, items, kCapacity, 3, 1, 1);
     second = program.toolkit.text();
   });
   EXPECT_EQ(second.At(5, 7).character, 218) << second.Dump();
@@ -386,12 +387,12 @@ TEST(Picker, StringItemsAndOddRequestsStayOnScreen) {
   PickerResult from_odd;
   session.RunBody([&](app::Program& program) {
     // The third word is cut to the capacity of 30.
-    PickFromList(program, std::span<const std::string>(words), 30, 2, 1);
+    PickFromList(program.session, program.picker, std::span<const std::string>(words), 30, 2, 1);
     from_strings = program.picker.result;
     // A selection beyond the count and a box pushed off the right edge.
     program.picker.settings.column = 79;
     const std::vector<std::byte> items = Pack(Numbered(3));
-    PickFromList(program, items, kCapacity, 3, 9, 7);
+    PickFromList(program.session, program.picker, items, kCapacity, 3, 9, 7);
     from_odd = program.picker.result;
   });
   EXPECT_EQ(from_strings.selected, 2);
@@ -400,4 +401,4 @@ TEST(Picker, StringItemsAndOddRequestsStayOnScreen) {
 }
 
 }  // namespace
-}  // namespace menu
+}  // namespace screen

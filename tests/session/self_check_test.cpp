@@ -33,7 +33,7 @@ CheckRun VerifyOn(RecordingSimMachine& sim, const std::vector<std::uint8_t>& fil
   sim.AddFile(kGuidePath, file);
   CheckRun run;
   run.exitCode = app::RunProgram(sim, {kGuidePath}, [&](app::Program& program) {
-    integrity::VerifySelf(program, program.BookPath());
+    integrity::VerifySelf(program.session, program.BookPath());
     run.passed = true;
   });
   run.warning = sim.ScreenWith("WARNING!!!");
@@ -99,7 +99,7 @@ TEST(VerifySelf, LongPathIsOpenedAsGiven) {
     sim.AddFile(path, file);
     bool passed = false;
     app::RunProgram(sim, {path}, [&](app::Program& program) {
-      integrity::VerifySelf(program, program.BookPath());
+      integrity::VerifySelf(program.session, program.BookPath());
       passed = true;
     });
     EXPECT_EQ(passed, !damaged);
@@ -175,7 +175,7 @@ TEST(VerifySelf, FileTooShortToCheckIsAReadError) {
   session.machine.AddFile(kGuidePath, file);
   bool passed = false;
   session.RunBody({kGuidePath}, [&](app::Program& program) {
-    integrity::VerifySelf(program, program.BookPath());
+    integrity::VerifySelf(program.session, program.BookPath());
     passed = true;
   });
   EXPECT_FALSE(passed);

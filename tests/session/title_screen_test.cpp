@@ -37,7 +37,7 @@ TextMemory Shown(const book::BookHeader& header) {
   TextMemory screen;
   session.RunBody([&](app::Program& program) {
     program.book.header = header;
-    ShowTitleScreen(program);
+    ShowTitleScreen(program.session, program.book.header);
     screen = program.toolkit.text();
   });
   return screen;

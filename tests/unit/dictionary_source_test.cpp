@@ -11,34 +11,34 @@
 #include <vector>
 
 #include "book/chapter_text.h"
+#include "book/dictionary_records.h"
 #include "maker/cp437_text.h"
 #include "maker/maker_error.h"
 #include "platform/cp437.h"
 #include "screen/toolkit.h"
-#include "viewer/dictionary.h"
 
 namespace maker {
 namespace {
 
 using Block = std::vector<std::uint8_t>;
 
-viewer::DictionaryHeader HeaderOf(const Block& block) {
-  return viewer::ParseDictionaryHeader(
-      std::span<const std::uint8_t>(block).first<viewer::kDictionaryHeaderBytes>());
+book::DictionaryHeader HeaderOf(const Block& block) {
+  return book::ParseDictionaryHeader(
+      std::span<const std::uint8_t>(block).first<book::kDictionaryHeaderBytes>());
 }
 
-viewer::DictionaryEntry EntryOf(const Block& block, int number) {
-  const viewer::DictionaryHeader header = HeaderOf(block);
-  return viewer::ParseDictionaryEntry(
+book::DictionaryEntry EntryOf(const Block& block, int number) {
+  const book::DictionaryHeader header = HeaderOf(block);
+  return book::ParseDictionaryEntry(
       std::span<const std::uint8_t>(block)
-          .subspan(header.indexOffset + (number - 1) * viewer::kDictionaryEntryBytes)
-          .first<viewer::kDictionaryEntryBytes>());
+          .subspan(header.indexOffset + (number - 1) * book::kDictionaryEntryBytes)
+          .first<book::kDictionaryEntryBytes>());
 }
 
 // The lines the reader gets for an entry: its stream expanded with the block's table.
 std::vector<std::string> DefinitionOf(const Block& block, int number) {
-  const viewer::DictionaryEntry entry = EntryOf(block, number);
-  std::vector<std::byte> slots(viewer::kDefinitionLineAreaBytes);
+  const book::DictionaryEntry entry = EntryOf(block, number);
+  std::vector<std::byte> slots(book::kDefinitionLineAreaBytes);
   book::ChapterText text(slots.data(), book::ChapterText::kDefinitionSlots);
   book::ExpandText(
       text,
@@ -66,9 +66,9 @@ TEST(CompileDictionary, EveryEntryExpandsBackToItsLines) {
       "@ Run\n"
       " #RIVUDA,SHOW\n";
   const Block block = CompileDictionary(source, "dict.txt");
-  const viewer::DictionaryHeader header = HeaderOf(block);
+  const book::DictionaryHeader header = HeaderOf(block);
   EXPECT_EQ(header.wordCount, 3);
-  EXPECT_EQ(header.indexOffset, viewer::kDictionaryHeaderBytes);
+  EXPECT_EQ(header.indexOffset, book::kDictionaryHeaderBytes);
   EXPECT_EQ(header.windowFg, 14);
   EXPECT_EQ(header.windowBg, 1);
 
@@ -84,7 +84,7 @@ TEST(CompileDictionary, EveryEntryExpandsBackToItsLines) {
   };
   for (int i = 1; i <= 3; ++i) {
     const Expected& e = expected[i - 1];
-    const viewer::DictionaryEntry entry = EntryOf(block, i);
+    const book::DictionaryEntry entry = EntryOf(block, i);
     EXPECT_EQ(entry.word, e.word);
     EXPECT_EQ(entry.lineCount, e.lines.size()) << e.word;
     EXPECT_EQ(entry.lineWidth, e.width) << e.word;
@@ -93,7 +93,7 @@ TEST(CompileDictionary, EveryEntryExpandsBackToItsLines) {
 }
 
 TEST(CompileDictionary, WithoutAWindowLineTheColoursAreTheDefaults) {
-  const viewer::DictionaryHeader header = HeaderOf(CompileDictionary("@ a\nb\n", "d"));
+  const book::DictionaryHeader header = HeaderOf(CompileDictionary("@ a\nb\n", "d"));
   EXPECT_EQ(header.windowFg, 0);
   EXPECT_EQ(header.windowBg, 3);
 }
@@ -172,7 +172,7 @@ TEST(DecompileDictionary, RefusesADamagedBlock) {
   block[4] = 2;  // two words, but room for one entry
   EXPECT_THROW(DecompileDictionary(block), MakerError);
   block = whole;
-  block[viewer::kDictionaryHeaderBytes + 35] = 200;  // definition length past the end
+  block[book::kDictionaryHeaderBytes + 35] = 200;  // definition length past the end
   EXPECT_THROW(DecompileDictionary(block), MakerError);
 }
 

@@ -1,11 +1,11 @@
 // Tests of where the list picker places its box.
-#include "menu/picker_geometry.h"
+#include "screen/picker_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace menu {
+namespace screen {
 namespace {
 
 struct GeometryCase {
@@ -69,4 +69,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace menu
+}  // namespace screen

@@ -1,12 +1,12 @@
 // Tests of the list picker's moves: keys, letter jumps and keeping the highlight in view.
-#include "menu/picker_movement.h"
+#include "screen/picker_movement.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace menu {
+namespace screen {
 
 // Failing cases name the view, not its bytes.
 void PrintTo(const PickerView& v, std::ostream* os) {
@@ -108,4 +108,4 @@ TEST(FitView, BringsAnyRequestOntoAVisibleRow) {
 }
 
 }  // namespace
-}  // namespace menu
+}  // namespace screen

@@ -31,15 +31,16 @@ struct OpenChapter {
     settings.emphasisFg = 14;
     settings.hyperFg = 0;
     settings.hyperBg = 3;
-    program.viewer.CurrentForeground = settings.textFg;
-    book::TakeLineArray(program);
+    state.currentForeground = settings.textFg;
+    book::TakeLineArray(program.session, program.book);
     const maker::EncodedText encoded = maker::EncodeText(lines);
     book::ExpandText(program.book.text, encoded.bytes, encoded.codeTable);
   }
-  ~OpenChapter() { book::ReleaseLineArray(program); }
+  ~OpenChapter() { book::ReleaseLineArray(program.session, program.book); }
 
   void Draw(int first, int last) {
-    for (int line = first; line <= last; ++line) viewer::DrawLine(program, state, line);
+    for (int line = first; line <= last; ++line)
+      viewer::DrawLine(program.session, program.book, state, line);
   }
   std::string Row(int row) { return machine.RowText(row); }
   std::uint8_t Attr(int column, int row) { return machine.Text().At(column, row).attribute; }
@@ -111,8 +112,8 @@ TEST(DrawLine, BackquotesEmphasiseWithoutTakingColumns) {
   EXPECT_EQ(chapter.Attr(2, 2), kEmphasis);
   EXPECT_EQ(chapter.Attr(79, 2), kEmphasis);
   EXPECT_EQ(chapter.Attr(1, 3), kText);
-  EXPECT_FALSE(chapter.program.viewer.EmphasisOn);
-  EXPECT_EQ(chapter.program.viewer.CurrentForeground, 15);
+  EXPECT_FALSE(chapter.state.emphasisOn);
+  EXPECT_EQ(chapter.state.currentForeground, 15);
 }
 
 TEST(DrawLine, RecordsOneHyperwordPerLineInLineOrder) {

@@ -2,9 +2,9 @@
 // items. Pure, so every placement can be checked without a screen.
 #pragma once
 
-#include "menu/picker_settings.h"
+#include "screen/picker_settings.h"
 
-namespace menu {
+namespace screen {
 
 struct PickerGeometry {
   int x1 = 1;  // box corners, 1-based, always on the 80 x 25 screen
@@ -19,4 +19,4 @@ struct PickerGeometry {
 // longest_item: the greatest item length (items already cut to 80); count: 1 to 255.
 PickerGeometry ComputePickerGeometry(const PickerSettings& settings, int longest_item, int count);
 
-}  // namespace menu
+}  // namespace screen

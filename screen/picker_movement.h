@@ -7,7 +7,7 @@
 
 #include "screen/toolkit.h"
 
-namespace menu {
+namespace screen {
 
 struct PickerView {
   int selection = 1;  // 1-based item numbers
@@ -25,4 +25,4 @@ PickerView FitView(PickerView view, int rows, int count);
 PickerView ApplyPickerKey(PickerView view, int rows, int count, screen::KeyCode key,
                           std::span<const std::uint8_t> first_capitals);
 
-}  // namespace menu
+}  // namespace screen

@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "screen/session.h"
 #include "screen/toolkit.h"
 
-namespace app {
-struct Program;
-}
-
-namespace menu {
+namespace screen {
 
 // Called after every key with the key (which it may replace; 0 means ignore it) and the
 // current selection.
@@ -59,6 +56,6 @@ struct PickerState {
 };
 
 // The defaults, in the colour or the monochrome set as the toolkit's ColourDisplay says.
-void InitPickerSettings(app::Program& program);
+void InitPickerSettings(Session& session, PickerState& picker);
 
-}  // namespace menu
+}  // namespace screen

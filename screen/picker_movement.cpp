@@ -1,9 +1,9 @@
 // The picker's movement rules: arrows, mouse motion, Home, End, PgUp, PgDn and letter jumps.
-#include "menu/picker_movement.h"
+#include "screen/picker_movement.h"
 
 #include <algorithm>
 
-namespace menu {
+namespace screen {
 
 namespace {
 
@@ -96,4 +96,4 @@ PickerView ApplyPickerKey(PickerView view, int rows, int count, screen::KeyCode 
   }
 }
 
-}  // namespace menu
+}  // namespace screen

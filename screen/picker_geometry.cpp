@@ -1,12 +1,12 @@
 // The picker's box placement. Boxes the settings would put partly off screen are moved or
 // narrowed until they fit: the picker never draws outside the 80 x 25 screen.
-#include "menu/picker_geometry.h"
+#include "screen/picker_geometry.h"
 
 #include <algorithm>
 
 #include "platform/text_memory.h"
 
-namespace menu {
+namespace screen {
 
 namespace {
 constexpr int kDefaultTopRow = 7;
@@ -49,4 +49,4 @@ PickerGeometry ComputePickerGeometry(const PickerSettings& settings, int longest
   return g;
 }
 
-}  // namespace menu
+}  // namespace screen

@@ -1,16 +1,15 @@
 // The list picker: draws the box and its items, reads keys and moves the highlight by the
 // movement rules until a select key or Esc ends it.
-#include "menu/list_picker.h"
+#include "screen/list_picker.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "menu/picker_geometry.h"
-#include "menu/picker_movement.h"
+#include "screen/picker_geometry.h"
+#include "screen/picker_movement.h"
 
-namespace menu {
+namespace screen {
 
 namespace {
 
@@ -34,9 +33,9 @@ std::string ItemText(std::span<const std::byte> items, std::size_t capacity, int
 
 class Picker {
  public:
-  Picker(app::Program& program, std::vector<std::string> texts)
-      : toolkit_(program.toolkit),
-        settings_(program.picker.settings),
+  Picker(Toolkit& toolkit, const PickerSettings& settings, std::vector<std::string> texts)
+      : toolkit_(toolkit),
+        settings_(settings),
         texts_(std::move(texts)),
         count_(static_cast<int>(texts_.size())) {
     std::size_t longest = 0;
@@ -160,49 +159,49 @@ class Picker {
   std::array<bool, kMaxPickerItems> toggled_{};
 };
 
-void RunPicker(app::Program& program, std::vector<std::string> texts, std::uint8_t selected,
-               std::uint8_t top) {
+void RunPicker(Session& session, PickerState& picker, std::vector<std::string> texts,
+               std::uint8_t selected, std::uint8_t top) {
   if (texts.empty()) {
     // Nothing to choose from: ends at once, as if left with Esc, without drawing.
-    program.picker.result = PickerResult{};
-    program.picker.result.lastKey = screen::key::kEsc;
+    picker.result = PickerResult{};
+    picker.result.lastKey = screen::key::kEsc;
     return;
   }
-  Picker picker(program, std::move(texts));
-  program.picker.result = picker.Run(selected, top);
+  Picker box(session.toolkit, picker.settings, std::move(texts));
+  picker.result = box.Run(selected, top);
 }
 
 }  // namespace
 
-void InitPickerSettings(app::Program& program) {
-  PickerSettings& s = program.picker.settings;
+void InitPickerSettings(Session& session, PickerState& picker) {
+  PickerSettings& s = picker.settings;
   s = PickerSettings{};
-  if (!program.toolkit.ColourDisplay()) {
+  if (!session.toolkit.ColourDisplay()) {
     s.borderForeground = 15;
     s.borderBackground = 0;
     s.itemBackground = 0;
     s.highlightBackground = 0;
   }
-  program.picker.result = PickerResult{};
+  picker.result = PickerResult{};
 }
 
-void PickFromList(app::Program& program, std::span<const std::byte> items,
+void PickFromList(Session& session, PickerState& picker, std::span<const std::byte> items,
                   std::uint8_t itemCapacity, std::uint8_t count, std::uint8_t selected,
                   std::uint8_t top) {
   std::vector<std::string> texts;
   texts.reserve(count);
   for (int item = 1; item <= count; ++item) texts.push_back(ItemText(items, itemCapacity, item));
-  RunPicker(program, std::move(texts), selected, top);
+  RunPicker(session, picker, std::move(texts), selected, top);
 }
 
-void PickFromList(app::Program& program, std::span<const std::string> items,
+void PickFromList(Session& session, PickerState& picker, std::span<const std::string> items,
                   std::uint8_t itemCapacity, std::uint8_t selected, std::uint8_t top) {
   std::vector<std::string> texts;
   const std::size_t count = std::min<std::size_t>(items.size(), kMaxPickerItems);
   for (std::size_t i = 0; i < count; ++i) {
     texts.push_back(items[i].substr(0, std::min<std::size_t>(itemCapacity, kMaxItemText)));
   }
-  RunPicker(program, std::move(texts), selected, top);
+  RunPicker(session, picker, std::move(texts), selected, top);
 }
 
-}  // namespace menu
+}  // namespace screen
