@@ -2,9 +2,9 @@
 #include "integrity/self_check.h"
 
 #include <array>
-#include <numeric>
 
 #include "book/little_endian.h"
+#include "book/self_check_sum.h"
 #include "screen/message_bar.h"
 
 namespace integrity {
@@ -13,32 +13,22 @@ namespace {
 
 constexpr std::uint32_t kSumBytes = 4;
 // The second block ends just before the byte ahead of the stored sum.
-constexpr std::uint32_t kSecondBlockFromEnd = kSelfCheckMinFile;  // 517
+constexpr std::uint32_t kSecondBlockFromEnd = book::kSelfCheckMinFile;  // 517
 constexpr std::int32_t kWarningPause_ms = 10000;
 
-std::uint32_t Sum(std::span<const std::uint8_t> bytes) {
-  return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
-}
-
 std::uint32_t AddBlock(platform::RunTime& rt, platform::FileHandle file, std::byte* buffer) {
-  rt.ReadExact(file, buffer, kSelfCheckBlock);
-  return Sum({reinterpret_cast<const std::uint8_t*>(buffer), kSelfCheckBlock});
+  rt.ReadExact(file, buffer, book::kSelfCheckBlock);
+  return book::ByteSum({reinterpret_cast<const std::uint8_t*>(buffer), book::kSelfCheckBlock});
 }
 
 }  // namespace
-
-std::optional<std::uint32_t> SelfCheckSum(std::span<const std::uint8_t> file) {
-  if (file.size() < kSelfCheckMinFile) return std::nullopt;
-  return Sum(file.subspan(0, kSelfCheckBlock)) +
-         Sum(file.subspan(file.size() - kSelfCheckMinFile, kSelfCheckBlock));
-}
 
 void VerifySelf(screen::Session& session, const std::string& path) {
   platform::RunTime& rt = session.run_time;
   screen::Toolkit& toolkit = session.toolkit;
   rt.ClearScreen();
   toolkit.CursorOff();
-  std::byte* buffer = rt.Allocate(kSelfCheckBlock);
+  std::byte* buffer = rt.Allocate(book::kSelfCheckBlock);
   const std::string name = toolkit.NamePart(path);
 
   // The path is opened as given: cutting it to DOS's 79 characters or its name to 8 would open
@@ -57,7 +47,7 @@ void VerifySelf(screen::Session& session, const std::string& path) {
   rt.Seek(file, file_size - kSecondBlockFromEnd);
   total += AddBlock(rt, file, buffer);
   rt.CloseFile(file);
-  rt.Release(buffer, kSelfCheckBlock);
+  rt.Release(buffer, book::kSelfCheckBlock);
 
   if (total != stored) ShowDamageWarning(session, name);
   rt.RestoreStartAttribute();

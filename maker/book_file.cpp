@@ -10,7 +10,7 @@
 #include "book/chapter_text.h"
 #include "book/dictionary_records.h"
 #include "book/little_endian.h"
-#include "integrity/self_check.h"
+#include "book/self_check_sum.h"
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
 #include "maker/maker_error.h"
@@ -108,7 +108,7 @@ class BookReader {
 
   void ReadTrailer() {
     if (file_.size() >= 4) view_.storedSum = book::Get32(file_, file_.size() - 4);
-    view_.computedSum = integrity::SelfCheckSum(file_);
+    view_.computedSum = book::SelfCheckSum(file_);
   }
 
   void ReadHeaderAndTable(std::uint8_t count) {

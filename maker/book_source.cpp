@@ -6,7 +6,7 @@
 
 #include "book/book_data_offset.h"
 #include "book/little_endian.h"
-#include "integrity/self_check.h"
+#include "book/self_check_sum.h"
 #include "maker/text_encoder.h"
 
 namespace maker {
@@ -189,12 +189,12 @@ std::vector<std::uint8_t> BuildBook(const BookSource& source,
 
   // The reader reads 512 bytes from the start and 512 before the trailer; a book smaller than
   // that gets zeros before the trailer, which no offset points at.
-  if (out.size() + kTrailerBytes < integrity::kSelfCheckMinFile) {
-    out.resize(integrity::kSelfCheckMinFile - kTrailerBytes, 0);
+  if (out.size() + kTrailerBytes < book::kSelfCheckMinFile) {
+    out.resize(book::kSelfCheckMinFile - kTrailerBytes, 0);
   }
   book::Put8(out, 0);  // not covered by the sum
   book::Put32(out, 0);
-  const std::uint32_t sum = *integrity::SelfCheckSum(out);
+  const std::uint32_t sum = *book::SelfCheckSum(out);
   out.resize(out.size() - 4);
   book::Put32(out, sum);
   return out;

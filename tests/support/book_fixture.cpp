@@ -4,7 +4,7 @@
 #include <string>
 
 #include "book/little_endian.h"
-#include "integrity/self_check.h"
+#include "book/self_check_sum.h"
 #include "maker/dos_stub.h"
 
 namespace sim_test {
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> BuildTestBook(const maker::BookSource& source) {
 }
 
 void Reseal(std::vector<std::uint8_t>& file) {
-  const std::uint32_t sum = integrity::SelfCheckSum(file).value();
+  const std::uint32_t sum = book::SelfCheckSum(file).value();
   book::Set32(file, file.size() - 4, sum);
 }
 

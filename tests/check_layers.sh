@@ -1,0 +1,70 @@
+#!/bin/sh
+# The layer check: which folder's code may include which folder's headers, and the only folders
+# that may include operating-system, curses or SDL headers. Dependencies point down only, so an
+# include that reaches up (or sideways where the table has no such edge) fails, and so does a
+# source folder the table has no row for. Tests, fuzz targets and benchmarks may include all.
+# Usage: check_layers.sh ROOT
+root="$1"
+cd "$root" || exit 2
+
+# folder           system headers   may include (besides itself)
+LAYERS='
+platform           -                -
+platform/host      os               platform
+platform/sim       -                platform
+platform/window    sdl              platform
+screen             -                platform
+book               -                platform screen
+integrity          -                platform screen book
+print              -                platform screen book
+exec               -                platform screen book
+viewer             -                platform screen book integrity print exec
+menu               -                platform screen book integrity print exec viewer
+app                -                platform platform/host platform/window screen book integrity print exec viewer menu
+maker              -                platform screen book
+'
+OS_HEADERS='(termios|curses|ncurses|ncursesw/[a-z]+|unistd|fcntl|signal|poll|dirent|pwd|sys/[a-z_]+)\.h'
+SDL_HEADERS='SDL2?/[A-Za-z0-9_]+\.h|SDL[A-Za-z0-9_]*\.h'
+
+files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './build*' -o -path './.*' \) \
+  -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+[ -n "$files" ] || { echo "no sources under $root"; exit 2; }
+
+# shellcheck disable=SC2086  # the file list is split on purpose (no blanks in our names)
+awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" '
+function folder_of(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) : "." }
+BEGIN {
+  rows = split(table, lines, "\n")
+  for (i = 1; i <= rows; ++i) {
+    n = split(lines[i], f, /[ \t]+/)
+    if (n < 3) continue
+    known[f[1]] = 1
+    system_kind[f[1]] = f[2]
+    allowed[f[1], f[1]] = 1
+    for (j = 3; j <= n; ++j) if (f[j] != "-") allowed[f[1], f[j]] = 1
+  }
+}
+FNR == 1 {
+  here = folder_of(FILENAME)
+  if (!(here in known)) { print FILENAME ": folder " here " has no row in the layer table"; bad = 1 }
+}
+/^[ \t]*#[ \t]*include[ \t]*"/ {
+  target = $0; sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
+  there = folder_of(target)
+  if ((here in known) && !((here, there) in allowed)) {
+    print FILENAME ":" FNR ": " here " may not include " target; bad = 1
+  }
+}
+/^[ \t]*#[ \t]*include[ \t]*</ {
+  target = $0; sub(/^[^<]*</, "", target); sub(/>.*$/, "", target)
+  if (target ~ os && system_kind[here] != "os") {
+    print FILENAME ":" FNR ": OS or terminal header <" target "> outside platform/host"; bad = 1
+  }
+  if (target ~ sdl && system_kind[here] != "sdl") {
+    print FILENAME ":" FNR ": SDL header <" target "> outside platform/window"; bad = 1
+  }
+}
+END {
+  if (bad) exit 1
+  print "every include points down the layers"
+}' $files
