@@ -2,6 +2,8 @@
 #include "book/book_data_offset.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "book/little_endian.h"
@@ -148,18 +150,23 @@ std::optional<std::uint32_t> DataOffsetOfFile(const ReadAt& read_at, std::uint64
   if (!read_at(0, head)) return std::nullopt;
   // Only the header tables are read; the bytes between them stay zero.
   const std::uint64_t needed = std::min<std::uint64_t>(HeaderBytesNeeded(head), file_size);
-  if (needed > head.size()) {
-    head.resize(needed);
-    if (IsElf(head)) {
-      const ElfReader elf(head);
-      for (const auto& [start, end] : {std::pair{elf.programTable(), elf.programTableEnd()},
-                                       std::pair{elf.sectionTable(), elf.sectionTableEnd()}}) {
-        if (end <= start || end > needed) continue;
-        if (!read_at(start, std::span(head).subspan(start, end - start))) return std::nullopt;
-      }
+  if (needed <= head.size()) return DataOffsetFromHeader(head, file_size);
+  // The section table lies at the end of the file: a calloc'd image is mapped on demand, so
+  // only the pages of the header and its tables are ever touched, not the whole executable.
+  const std::unique_ptr<std::uint8_t, decltype(&std::free)> image(
+      static_cast<std::uint8_t*>(std::calloc(needed, 1)), &std::free);
+  if (!image) return std::nullopt;
+  const std::span<std::uint8_t> whole(image.get(), needed);
+  std::copy(head.begin(), head.end(), whole.begin());
+  if (IsElf(whole)) {
+    const ElfReader elf(whole);
+    for (const auto& [start, end] : {std::pair{elf.programTable(), elf.programTableEnd()},
+                                     std::pair{elf.sectionTable(), elf.sectionTableEnd()}}) {
+      if (end <= start || end > needed) continue;
+      if (!read_at(start, whole.subspan(start, end - start))) return std::nullopt;
     }
   }
-  return DataOffsetFromHeader(head, file_size);
+  return DataOffsetFromHeader(whole, file_size);
 }
 
 }  // namespace book

@@ -3,6 +3,7 @@
 #include "platform/heap.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 namespace {
@@ -16,17 +17,20 @@ std::size_t Rounded(std::size_t size_bytes) {
 
 }  // namespace
 
-Heap::Heap(std::size_t size_bytes) : arena_(size_bytes / kGranularityBytes * kGranularityBytes) {
-  if (!arena_.empty()) free_.push_back({0, arena_.size()});
+Heap::Heap(std::size_t size_bytes)
+    : size_bytes_(size_bytes / kGranularityBytes * kGranularityBytes),
+      arena_(static_cast<std::byte*>(std::calloc(std::max<std::size_t>(size_bytes_, 1), 1))) {
+  if (!arena_) throw std::bad_alloc();
+  if (size_bytes_ > 0) free_.push_back({0, size_bytes_});
 }
 
 std::byte* Heap::TryAllocate(std::size_t size_bytes) {
   // Checked before rounding, which would wrap a size near the top of size_t to a tiny one.
-  if (size_bytes > arena_.size()) return nullptr;
+  if (size_bytes > size_bytes_) return nullptr;
   const std::size_t size = Rounded(size_bytes);
   for (auto it = free_.begin(); it != free_.end(); ++it) {
     if (it->size_bytes < size) continue;
-    std::byte* block = arena_.data() + it->offset;
+    std::byte* block = arena_.get() + it->offset;
     it->offset += size;
     it->size_bytes -= size;
     if (it->size_bytes == 0) free_.erase(it);
@@ -36,11 +40,11 @@ std::byte* Heap::TryAllocate(std::size_t size_bytes) {
 }
 
 bool Heap::Release(std::byte* block, std::size_t size_bytes) {
-  if (block < arena_.data() || block >= arena_.data() + arena_.size()) return false;
-  if (size_bytes > arena_.size()) return false;
-  const std::size_t offset = static_cast<std::size_t>(block - arena_.data());
+  if (block < arena_.get() || block >= arena_.get() + size_bytes_) return false;
+  if (size_bytes > size_bytes_) return false;
+  const std::size_t offset = static_cast<std::size_t>(block - arena_.get());
   const std::size_t size = Rounded(size_bytes);
-  if (offset % kGranularityBytes != 0 || size > arena_.size() - offset) return false;
+  if (offset % kGranularityBytes != 0 || size > size_bytes_ - offset) return false;
   const auto next = std::find_if(free_.begin(), free_.end(),
                                  [&](const FreeBlock& b) { return b.offset > offset; });
   // A block that overlaps a free one was never taken, or was given back already.
@@ -77,10 +81,10 @@ std::size_t Heap::TotalFree() const {
 }
 
 std::size_t Heap::HeapTop() const {
-  if (!free_.empty() && free_.back().offset + free_.back().size_bytes == arena_.size()) {
+  if (!free_.empty() && free_.back().offset + free_.back().size_bytes == size_bytes_) {
     return free_.back().offset;
   }
-  return arena_.size();
+  return size_bytes_;
 }
 
 }  // namespace platform

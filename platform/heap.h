@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -20,7 +22,7 @@ class Heap {
 
   std::size_t LargestFreeBlock() const;
   std::size_t TotalFree() const;
-  std::size_t size_bytes() const { return arena_.size(); }
+  std::size_t size_bytes() const { return size_bytes_; }
   // The offset in the arena one past the highest byte in use.
   std::size_t HeapTop() const;
 
@@ -29,7 +31,13 @@ class Heap {
     std::size_t offset = 0;
     std::size_t size_bytes = 0;
   };
-  std::vector<std::byte> arena_;
+  struct FreeArena {
+    void operator()(std::byte* arena) const { std::free(arena); }
+  };
+  std::size_t size_bytes_ = 0;
+  // Zeroed by calloc: a large arena is mapped on demand, so its pages cost memory only once
+  // they are used, whatever size the reader was given.
+  std::unique_ptr<std::byte[], FreeArena> arena_;
   std::vector<FreeBlock> free_;  // sorted by offset, adjacent blocks merged
 };
 
