@@ -129,6 +129,7 @@ void HostConsole::Activate() {
     ArmTerminalGuard(kOutputFd, start_settings);
     reset_prog_mode();
     clearok(curscr, TRUE);
+    if (hand_over_ != nullptr) hand_over_->TakenOver();
   }
   active_ = true;
   full_redraw_ = true;
@@ -157,6 +158,7 @@ void HostConsole::SetUpColours() {
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
+  if (hand_over_ != nullptr) hand_over_->GivenBack();
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
   curs_set(1);
   endwin();

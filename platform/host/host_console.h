@@ -17,6 +17,14 @@ namespace platform::host {
 // The curses colour number (0-7) of a DOS colour's hue (DOS 1 is blue, curses' 1 is red).
 int CursesColour(int dos_colour);
 
+// Told when the terminal is given back (to a child program, at the end) and taken over again.
+class TerminalHandOver {
+ public:
+  virtual ~TerminalHandOver() = default;
+  virtual void GivenBack() = 0;
+  virtual void TakenOver() = 0;
+};
+
 class HostConsole final : public Console {
  public:
   // Takes over the terminal; throws std::runtime_error when there is none to take.
@@ -40,6 +48,8 @@ class HostConsole final : public Console {
 
   std::uint32_t TickCount() override;
   void Delay(int ms) override;
+
+  void SetHandOverListener(TerminalHandOver* listener) { hand_over_ = listener; }
 
  private:
   void Activate();
@@ -68,6 +78,7 @@ class HostConsole final : public Console {
   bool input_closed_ = false;  // the terminal hung up
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
+  TerminalHandOver* hand_over_ = nullptr;
 };
 
 }  // namespace platform::host

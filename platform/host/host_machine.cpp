@@ -21,17 +21,23 @@ class HostEnvironment final : public Environment {
 
 class HostMachine final : public Machine {
  public:
-  explicit HostMachine(const HostOptions& options) : console_(options) {}
+  // The console's font is saved before the terminal is taken over, and put back after it is
+  // given back for the last time.
+  explicit HostMachine(const HostOptions& options)
+      : video_(LinuxConsoleFont(kTerminalFd)), console_(options) {
+    console_.SetHandOverListener(&video_);
+  }
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
   Environment& environment() override { return environment_; }
   VideoAdapter& video() override { return video_; }
 
  private:
+  static constexpr int kTerminalFd = 1;
+  HostVideoAdapter video_;
   HostConsole console_;
   HostFileSystem files_;
   HostEnvironment environment_;
-  NoEgaAdapter video_;
 };
 
 }  // namespace

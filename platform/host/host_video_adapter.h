@@ -1,18 +1,49 @@
-// The video adapter of the host: a terminal has no character generator, so it answers as an
-// adapter without EGA and no book font is ever read.
+// The host's video adapter. On the Linux console, whose font calls the kernel accepts, it is a
+// VGA: a user font is really loaded into the console, with a Unicode map that sends every code
+// page 437 character to its own glyph, and the console's own font and map are put back whenever
+// the terminal is given back (to a child program, at every end, on a crash). In a terminal
+// emulator it answers as an adapter without EGA, so no book font is read.
 #pragma once
 
+#include <memory>
+
+#include "platform/host/console_font.h"
+#include "platform/host/host_console.h"
 #include "platform/machine.h"
 
 namespace platform::host {
 
-class NoEgaAdapter final : public VideoAdapter {
+class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
  public:
-  EgaInformation GetEgaInformation() override { return EgaInformation{}; }
-  std::uint8_t EnableRefresh() override { return 0; }
+  // Saves the console's font and Unicode map first, before anything could change them.
+  explicit HostVideoAdapter(std::unique_ptr<ConsoleFontDevice> device);
+  HostVideoAdapter(const HostVideoAdapter&) = delete;
+  HostVideoAdapter& operator=(const HostVideoAdapter&) = delete;
+  ~HostVideoAdapter() override;  // the console's own font back
+
+  EgaInformation GetEgaInformation() override;
+  std::uint8_t EnableRefresh() override;
+  // The reader runs in the VGA's 80 x 25 mode, whose characters are 16 lines high.
   std::uint16_t CharacterHeight() override { return 16; }
-  void LoadUserFont(const std::byte*, std::uint8_t, std::uint16_t, std::uint16_t,
-                    std::uint8_t) override {}
+  void LoadUserFont(const std::byte* patterns, std::uint8_t bytes_per_character,
+                    std::uint16_t count, std::uint16_t first, std::uint8_t block) override;
+
+  // The console's own font while the terminal is away; the book's again when it is back.
+  void GivenBack() override;
+  void TakenOver() override;
+
+ private:
+  void ShowUserFont();
+  void ShowConsoleFont();
+
+  std::unique_ptr<ConsoleFontDevice> device_;
+  bool vga_ = false;  // the console gave its font and map, and took a font
+  ConsoleFont console_font_;
+  UnicodeMap console_map_;
+  ConsoleFont user_font_;       // the glyphs loaded last, 256 of 8 pixels wide
+  bool has_user_font_ = false;  // a user font has been loaded
+  bool away_ = false;           // the terminal is given back
+  bool shown_ = false;          // the user font is on the console now
 };
 
 }  // namespace platform::host

@@ -21,12 +21,14 @@ int g_tty_fd = -1;
 termios g_start_settings{};
 int g_wake[2] = {-1, -1};
 std::terminate_handler g_previous_terminate = nullptr;
+std::atomic<void (*)()> g_emergency_hook{nullptr};
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 
 // Async-signal-safe: mouse reporting off, colours reset, cursor on, main screen, start settings.
 void EmergencyRestore() {
+  if (void (*hook)() = g_emergency_hook.load()) hook();
   if (!g_armed.exchange(false)) return;
   static constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
   WriteToTerminal(g_tty_fd, kMouseOff);
@@ -106,6 +108,8 @@ void ArmTerminalGuard(int tty_fd, const termios& start_settings) {
 }
 
 void DisarmTerminalGuard() { g_armed = false; }
+
+void SetEmergencyHook(void (*hook)()) { g_emergency_hook = hook; }
 
 bool EndRequested() { return g_end_requested; }
 

@@ -15,6 +15,9 @@ void InstallTerminalGuard();
 // From now on a crash restores these terminal settings on tty_fd and switches mouse reporting off.
 void ArmTerminalGuard(int tty_fd, const termios& start_settings);
 void DisarmTerminalGuard();
+// Runs first on every emergency give-back (a fatal signal, std::terminate, exit), armed or not;
+// it must be async-signal-safe. nullptr removes it.
+void SetEmergencyHook(void (*hook)());
 
 bool EndRequested();  // a SIGTERM, SIGHUP or SIGINT arrived
 bool TakeResize();    // true once after each SIGWINCH

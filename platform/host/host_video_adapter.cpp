@@ -1,0 +1,95 @@
+// The console font as the host's character generator: saved at start, the user font shown while
+// the reader has the terminal, the console's own font whenever it does not.
+#include "platform/host/host_video_adapter.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace platform::host {
+namespace {
+
+// Every code page 437 character to the glyph of the same number. Character 0 shows as a blank,
+// which is character 32's code point, so it gets no entry of its own.
+UnicodeMap Cp437Map() {
+  UnicodeMap map;
+  for (int c = 1; c < 256; ++c) {
+    map.push_back(
+        UnicodePair{static_cast<std::uint16_t>(Cp437ToUnicode(static_cast<std::uint8_t>(c))),
+                    static_cast<std::uint16_t>(c)});
+  }
+  return map;
+}
+
+}  // namespace
+
+HostVideoAdapter::HostVideoAdapter(std::unique_ptr<ConsoleFontDevice> device)
+    : device_(std::move(device)) {
+  // Putting the console's own font back is the test that the console takes fonts from us; a
+  // console without a Unicode map could not be given back as it was.
+  vga_ = device_->GetFont(console_font_) && device_->GetUnicodeMap(console_map_) &&
+         !console_map_.empty() && device_->SetFont(console_font_);
+  user_font_.width = 8;
+  user_font_.charcount = 256;
+  user_font_.data.assign(256 * ConsoleFont::kSlotLines, 0);
+}
+
+HostVideoAdapter::~HostVideoAdapter() { ShowConsoleFont(); }
+
+EgaInformation HostVideoAdapter::GetEgaInformation() {
+  if (!vga_) return EgaInformation{};
+  return EgaInformation{.monochrome = 0, .memoryCode = 3};
+}
+
+std::uint8_t HostVideoAdapter::EnableRefresh() { return vga_ ? 0x12 : 0x00; }
+
+void HostVideoAdapter::LoadUserFont(const std::byte* patterns, std::uint8_t bytes_per_character,
+                                    std::uint16_t count, std::uint16_t first, std::uint8_t block) {
+  if (!vga_ || block != 0 || bytes_per_character == 0 ||
+      bytes_per_character > ConsoleFont::kSlotLines) {
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(patterns);
+  const int last = std::min<int>(256, first + count);
+  for (int c = first; c < last; ++c) {
+    std::uint8_t* slot = &user_font_.data[static_cast<std::size_t>(c) * ConsoleFont::kSlotLines];
+    std::fill(slot, slot + ConsoleFont::kSlotLines, 0);
+    std::copy_n(bytes + static_cast<std::size_t>(c - first) * bytes_per_character,
+                bytes_per_character, slot);
+  }
+  user_font_.height = bytes_per_character;
+  has_user_font_ = true;
+  if (!away_) ShowUserFont();
+}
+
+void HostVideoAdapter::GivenBack() {
+  away_ = true;
+  ShowConsoleFont();
+}
+
+void HostVideoAdapter::TakenOver() {
+  away_ = false;
+  if (has_user_font_) ShowUserFont();
+}
+
+void HostVideoAdapter::ShowUserFont() {
+  static const UnicodeMap kCp437 = Cp437Map();
+  if (!device_->SetFont(user_font_)) return;  // the console keeps its own font and map
+  if (!device_->SetUnicodeMap(kCp437)) {
+    device_->SetFont(console_font_);
+    device_->SetUnicodeMap(console_map_);
+    return;
+  }
+  shown_ = true;
+  device_->ArmCrashRestore(console_font_, console_map_);
+}
+
+void HostVideoAdapter::ShowConsoleFont() {
+  if (!shown_) return;
+  device_->SetFont(console_font_);
+  device_->SetUnicodeMap(console_map_);
+  device_->DisarmCrashRestore();
+  shown_ = false;
+}
+
+}  // namespace platform::host
