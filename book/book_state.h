@@ -127,7 +127,8 @@ struct BookState {
   ChapterSettings settings;
   std::uint8_t currentChapter = 0;  // 1-based, indexes the bookmark table
 
-  bool fontLoaded = false;  // the book's screen font is in use
+  bool fontLoaded = false;          // the book's screen font is in use
+  std::byte* fontBuffer = nullptr;  // its 4096 bytes (from loading to shutdown)
 
   CompressedText compressed;
   // The open chapter's lines over the 64,780-byte line array (while the chapter is shown).

@@ -4,33 +4,32 @@
 
 namespace book {
 
-void LoadScreenFont(screen::Session& session, const BookState& book, ScreenFont& font,
-                    bool& FontLoaded) {
+void LoadScreenFont(screen::Session& session, BookState& book) {
   platform::VideoAdapter& video = session.machine.video();
   platform::RunTime& rt = session.run_time;
-  FontLoaded = false;
+  book.fontLoaded = false;
   const platform::EgaInformation ega = video.GetEgaInformation();
   if (ega.monochrome > 1 || ega.memoryCode > 3) return;  // no EGA-class adapter
   if (video.EnableRefresh() == 0) return;                // an EGA: no VGA, no font
-  font.buffer = rt.Allocate(kFontBytes);
+  book.fontBuffer = rt.Allocate(kFontBytes);
   rt.Seek(book.file, book.fontOffset);
-  rt.ReadExact(book.file, font.buffer, kFontBytes);
-  FontLoaded = true;
-  ApplyScreenFont(session, font);
+  rt.ReadExact(book.file, book.fontBuffer, kFontBytes);
+  book.fontLoaded = true;
+  ApplyScreenFont(session, book);
 }
 
-void ApplyScreenFont(screen::Session& session, const ScreenFont& font) {
-  if (font.buffer == nullptr) return;
+void ApplyScreenFont(screen::Session& session, const BookState& book) {
+  if (book.fontBuffer == nullptr) return;
   platform::VideoAdapter& video = session.machine.video();
   const std::uint16_t height = video.CharacterHeight();
   if (height == 0 || height > kFontLines) return;
-  video.LoadUserFont(font.buffer, static_cast<std::uint8_t>(height), 256, 0, 0);
+  video.LoadUserFont(book.fontBuffer, static_cast<std::uint8_t>(height), 256, 0, 0);
 }
 
-void ReleaseScreenFont(screen::Session& session, ScreenFont& font) {
-  if (font.buffer == nullptr) return;
-  session.run_time.Release(font.buffer, kFontBytes);
-  font.buffer = nullptr;
+void ReleaseScreenFont(screen::Session& session, BookState& book) {
+  if (book.fontBuffer == nullptr) return;
+  session.run_time.Release(book.fontBuffer, kFontBytes);
+  book.fontBuffer = nullptr;
 }
 
 }  // namespace book

@@ -41,12 +41,12 @@ Loaded LoadOn(sim_test::SimSession& session, const std::vector<std::uint8_t>& fi
   session.machine.AddFile(kGuidePath, file);
   Loaded loaded;
   session.RunBody({kGuidePath}, [&](app::Program& program) {
-    book::OpenBook(program);
+    book::OpenBook(program.session, program.book, program.BookPath());
     const std::size_t free_before = program.run_time.heap().TotalFree();
-    book::ScreenFont font;
-    book::LoadScreenFont(program.session, program.book, font, loaded.fontLoaded);
+    book::LoadScreenFont(program.session, program.book);
+    loaded.fontLoaded = program.book.fontLoaded;
     loaded.heapTaken = free_before - program.run_time.heap().TotalFree();
-    book::ReleaseScreenFont(program.session, font);
+    book::ReleaseScreenFont(program.session, program.book);
     EXPECT_EQ(program.run_time.heap().TotalFree(), free_before);
   });
   return loaded;
@@ -57,20 +57,21 @@ TEST(ScreenFont, OnlyAVgaGetsTheFont) {
        {AdapterKind::None, AdapterKind::MonochromeEga, AdapterKind::ColourEga}) {
     sim_test::SimSession session;
     session.machine.simVideo().SetKind(kind);
-    // Any read of the book file after it was opened would end the program.
     session.machine.AddFile(kGuidePath, BookWithFont());
     bool font_loaded = true;
     std::size_t free_before = 0;
     std::size_t free_after = 0;
     session.RunBody({kGuidePath}, [&](app::Program& program) {
-      book::OpenBook(program);
+      book::OpenBook(program.session, program.book, program.BookPath());
+      // Any use of the book file from here on would end the program.
       session.machine.FailNext(platform::sim::FileOp::Seek, platform::dos::kDriveNotReady);
       session.machine.FailNext(platform::sim::FileOp::Read, platform::dos::kDriveNotReady);
       free_before = program.run_time.heap().TotalFree();
-      book::ScreenFont font;
-      book::LoadScreenFont(program.session, program.book, font, font_loaded);
+      program.book.fontLoaded = true;  // LoadScreenFont starts by clearing it
+      book::LoadScreenFont(program.session, program.book);
+      font_loaded = program.book.fontLoaded;
       free_after = program.run_time.heap().TotalFree();
-      EXPECT_EQ(font.buffer, nullptr);
+      EXPECT_EQ(program.book.fontBuffer, nullptr);
     });
     const int k = static_cast<int>(kind);
     EXPECT_EQ(session.exitCode, 0) << k << session.exhaustedReason;
@@ -111,15 +112,13 @@ TEST(ScreenFont, ApplyingAgainAsksTheHeightAgain) {
   sim_test::SimSession session;
   session.machine.AddFile(kGuidePath, BookWithFont());
   session.RunBody({kGuidePath}, [&](app::Program& program) {
-    book::OpenBook(program);
-    book::ScreenFont font;
-    bool font_loaded = false;
-    book::LoadScreenFont(program.session, program.book, font, font_loaded);
+    book::OpenBook(program.session, program.book, program.BookPath());
+    book::LoadScreenFont(program.session, program.book);
     session.machine.simVideo().ResetVideoMode();
     session.machine.simVideo().SetCharacterHeight(14);
-    book::ApplyScreenFont(program.session, font);
+    book::ApplyScreenFont(program.session, program.book);
     EXPECT_TRUE(session.machine.simVideo().FontInForce().has_value());
-    book::ReleaseScreenFont(program.session, font);
+    book::ReleaseScreenFont(program.session, program.book);
   });
   const auto& loads = session.machine.simVideo().FontLoads();
   ASSERT_EQ(loads.size(), 2u);
