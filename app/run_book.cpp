@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "book/open_book.h"
+#include "book/screen_font.h"
 #include "integrity/self_check.h"
 #include "menu/chapter_menu.h"
 #include "screen/message_bar.h"
@@ -49,7 +50,7 @@ void RunBook(Program& program) {
   book::OpenBook(session, book, program.BookPath());
   // The book's start command runs here (unless any argument was given) once the command runner
   // exists.
-  // The book's screen font is loaded here, after the start command, once font loading exists.
+  if (book.fontOffset != 0) book::LoadScreenFont(session, book);
   driver.StartChapter = 0;
 
   if (book.chapterCount == 1) {
@@ -76,7 +77,7 @@ void RunBook(Program& program) {
 
   book::CloseBook(session, book);
   viewer::ReleaseBookmarks(session, program.bookmarks);
-  // The font buffer is released here when fontLoaded, once font loading exists.
+  if (book.fontLoaded) book::ReleaseScreenFont(session, book);
   // The book's exit command runs here once the command runner exists.
   toolkit.RestoreStartMode();
 }

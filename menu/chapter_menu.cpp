@@ -9,6 +9,7 @@
 
 #include "book/chapter_text.h"
 #include "book/open_book.h"
+#include "book/screen_font.h"
 #include "menu/title_screen.h"
 #include "screen/list_picker.h"
 #include "viewer/page_viewer.h"
@@ -119,7 +120,8 @@ void ShowChapter(screen::Session& session, book::BookState& book, viewer::Bookma
 
   if (ChapterCommand(book.text.Line(1))) {
     book::ReleaseLineArray(session, book);
-    // RunCommand with the chapter's command line goes here, then ApplyScreenFont if fontLoaded.
+    // RunCommand with the chapter's command line goes here.
+    if (book.fontLoaded) book::ApplyScreenFont(session, book);
     return;
   }
   viewer::ViewChapter(session, book, bookmarks, dictionary, picker);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/chapter_text.h"
+#include "book/screen_font.h"
 #include "screen/list_picker.h"
 #include "screen/message_bar.h"
 #include "viewer/dictionary.h"
@@ -23,7 +24,7 @@ bool IsCommandLine(const std::string& line) { return line.size() >= 2 && line[1]
 void PresentEntry(screen::Session& session, const book::BookState& book,
                   const DictionaryState& dictionary, int n) {
   ShowDefinition(session, book, dictionary, n);
-  // When fontLoaded is set, the custom font is applied again here (ApplyScreenFont).
+  if (book.fontLoaded) book::ApplyScreenFont(session, book);
 }
 
 // Keeps the first of each set of equal words (case counts), moved up in their former order.

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/run_book.h"
+#include "app/run_program.h"
 #include "book/open_book.h"
+#include "maker/dictionary_source.h"
 #include "support/book_fixture.h"
+#include "support/forwarding_console.h"
 #include "support/sim_session.h"
 
 namespace {
@@ -140,6 +144,85 @@ TEST(ScreenFont, AFontBlockCutShortIsARunTimeError) {
   EXPECT_EQ(session.exitCode, std::nullopt);
   EXPECT_NE(sim_test::FindRow(session.machine, "Disk read error"), 0) << session.machine.Dump();
   EXPECT_TRUE(session.machine.simVideo().FontLoads().empty());
+}
+
+// --- The font through a whole run -----------------------------------------------------------
+
+// Notes at every wait for input whether the book's font was in force on the adapter.
+class FontWatchingMachine : public platform::sim::SimMachine {
+ public:
+  platform::Console& console() override { return watcher_; }
+  const std::vector<bool>& fontAtWaits() const { return watcher_.fontAtWaits; }
+
+ private:
+  class Watcher : public sim_test::ForwardingConsole {
+   public:
+    explicit Watcher(platform::sim::SimMachine& sim)
+        : ForwardingConsole(sim.simConsole()), sim_(sim) {}
+    std::vector<bool> fontAtWaits;
+    std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
+      fontAtWaits.push_back(sim_.simVideo().FontInForce().has_value());
+      return ForwardingConsole::ReadInput(timeout_ms);
+    }
+
+   private:
+    platform::sim::SimMachine& sim_;
+  };
+  Watcher watcher_{*this};
+};
+
+// Chapter 1 has two hyperwords, chapter 2 is a command.
+maker::BookSource HypertextBook(bool with_font) {
+  maker::BookSource source = sim_test::NumberedBook(2);
+  source.chapters[0].lines = {"see |Apple| now", "and |Pear| too"};
+  source.chapters[1].lines = {"# PROG.EXE"};
+  source.dictionary =
+      maker::CompileDictionary("@ Apple\nA round fruit.\n@ Pear\nA pear.\n", "dictionary.txt");
+  if (with_font) source.font = NumberedFont();
+  return source;
+}
+
+// Chapter 1, a look-up that shows Apple and goes back to the list, then the command chapter.
+void ReadEverything(platform::sim::SimMachine& machine) {
+  namespace k = screen::key;
+  machine.PushKey(13);  // chapter 1
+  machine.PushKey('H');
+  machine.PushKey(13);  // Apple's definition
+  machine.PushKey(' ');
+  machine.PushKey(27);  // the list
+  machine.PushKey(27);  // the chapter
+  machine.PushExtended(k::kDown - 128);
+  machine.PushKey(13);  // the command chapter
+  machine.PushKey(27);  // the menu
+}
+
+TEST(ScreenFont, TheBookFontIsInForceWheneverTheReaderWaitsAndGoneAfterTheEnd) {
+  for (const bool with_font : {true, false}) {
+    FontWatchingMachine machine;
+    machine.AddFile(kGuidePath, sim_test::BuildTestBook(HypertextBook(with_font)));
+    ReadEverything(machine);
+    std::size_t free_before = 0;
+    std::size_t free_after = 0;
+    bool font_loaded = false;
+    const int exit_code = app::RunProgram(machine, {kGuidePath}, [&](app::Program& program) {
+      free_before = program.run_time.heap().TotalFree();
+      app::RunBook(program);
+      free_after = program.run_time.heap().TotalFree();
+      font_loaded = program.book.fontLoaded;
+    });
+    ASSERT_EQ(exit_code, 0) << with_font;
+    EXPECT_TRUE(machine.simConsole().ScriptEmpty()) << with_font << machine.Dump();
+    EXPECT_EQ(free_after, free_before) << with_font;  // the font buffer was given back
+    EXPECT_EQ(font_loaded, with_font);
+    ASSERT_FALSE(machine.fontAtWaits().empty());
+    for (std::size_t i = 0; i < machine.fontAtWaits().size(); ++i) {
+      EXPECT_EQ(machine.fontAtWaits()[i], with_font) << with_font << ", wait " << i;
+    }
+    EXPECT_FALSE(machine.simVideo().FontInForce().has_value()) << with_font;
+    // Loaded at start, again after the definition and after the command chapter; a book
+    // without a font (fontOffset 0) loads nothing.
+    EXPECT_EQ(machine.simVideo().FontLoads().size(), with_font ? 3u : 0u);
+  }
 }
 
 }  // namespace
