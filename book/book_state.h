@@ -65,10 +65,8 @@ struct BookHeader {
   std::string exitCommand;   // capacity 70; empty = none
 };
 
-// Bytes 66 to 80 of a chapter's entry: what the open chapter's readers need.
-struct ChapterSettings {
-  std::uint32_t dataOffset = 0;  // absolute offset of the compressed text
-  std::uint16_t dataLength = 0;  // at most 50,000
+// Bytes 72 to 80 of a chapter's entry: its switches and colours, as the author sets them.
+struct ChapterLook {
   bool printEnabled = false;
   bool bookmarkEnabled = false;
   std::uint8_t textFg = 0;
@@ -80,16 +78,26 @@ struct ChapterSettings {
   std::uint8_t statusBg = 0;
 };
 
+// Bytes 66 to 80 of a chapter's entry: what the open chapter's readers need.
+struct ChapterSettings : ChapterLook {
+  std::uint32_t dataOffset = 0;  // absolute offset of the compressed text
+  std::uint16_t dataLength = 0;  // at most 50,000
+};
+
 // One chapter's 81-byte entry; its settings part is what chapter opening copies.
 struct ChapterEntry : ChapterSettings {
   std::string title;  // capacity 50: the chapter's menu line
   CodeTable codeTable{};
 };
 
-// The parsers of the stored records (little-endian, counted strings cut to their capacity).
+// The parsers of the stored records (little-endian, counted strings cut to their capacity) and
+// the header's and the entry's store functions (texts cut to their capacity), which loop over
+// the same layout tables (book/record_layout.h).
 BookLeadIn ParseLeadIn(std::span<const std::uint8_t, kLeadInBytes> bytes);
 BookHeader ParseHeader(std::span<const std::uint8_t, kHeaderBytes> bytes);
 ChapterEntry ParseEntry(std::span<const std::uint8_t, kEntryBytes> bytes);
+std::array<std::uint8_t, kHeaderBytes> StoreHeader(const BookHeader& header);
+std::array<std::uint8_t, kEntryBytes> StoreEntry(const ChapterEntry& entry);
 
 // The compressed text of the open chapter: 50,000 bytes from the heap while it waits to be
 // expanded, and how many of them were actually read.

@@ -52,6 +52,15 @@ inline std::string GetCountedString(std::span<const std::uint8_t> in, std::size_
   return std::string(reinterpret_cast<const char*>(in.data() + at + 1), length);
 }
 
+// One length byte and the text, cut to the capacity, at `at`; the rest of the field is left as
+// it is. The caller checks that the field lies inside `out`.
+inline void SetCountedString(std::span<std::uint8_t> out, std::size_t at, std::string_view text,
+                             std::size_t capacity) {
+  const std::size_t length = std::min(text.size(), capacity);
+  out[at] = static_cast<std::uint8_t>(length);
+  std::copy_n(text.begin(), length, out.begin() + static_cast<std::ptrdiff_t>(at + 1));
+}
+
 // One length byte, the text, zeros up to the capacity. The caller has checked the length.
 inline void PutCountedString(std::vector<std::uint8_t>& out, std::string_view text,
                              std::size_t capacity) {

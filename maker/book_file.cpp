@@ -2,6 +2,7 @@
 #include "maker/book_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "book/chapter_text.h"
 #include "book/dictionary_records.h"
 #include "book/little_endian.h"
+#include "book/record_layout.h"
 #include "book/self_check_sum.h"
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
@@ -65,8 +67,9 @@ class BookReader {
       throw MakerError("not a book: nothing is attached behind the viewer");
     }
     view_.leadIn.chapterCount = file_[view_.dataOffset];
-    view_.leadIn.dictionaryOffset = book::Get32(file_, view_.dataOffset + 1);
-    view_.leadIn.fontOffset = book::Get32(file_, view_.dataOffset + 5);
+    view_.leadIn.dictionaryOffset =
+        book::Get32(file_, view_.dataOffset + book::kDictionaryOffsetAt);
+    view_.leadIn.fontOffset = book::Get32(file_, view_.dataOffset + book::kFontOffsetAt);
     ReadTrailer();
     const std::uint8_t count = view_.leadIn.chapterCount;
     if (count == 0) {
@@ -89,6 +92,22 @@ class BookReader {
       if (s.value > s.max) {
         Oddity(where + s.name + " is " + std::to_string(s.value) + ", outside 0 to " +
                std::to_string(s.max));
+      }
+    }
+  }
+
+  // The byte fields whose limit is checked, in the order they are stored.
+  template <class Record, class Field, std::size_t N>
+  void CheckFields(const std::string& where, const Record& record,
+                   const std::array<Field, N>& fields) {
+    std::array<Field, N> stored = fields;
+    std::sort(stored.begin(), stored.end(),
+              [](const Field& a, const Field& b) { return a.offset < b.offset; });
+    for (const Field& f : stored) {
+      const std::uint8_t value = record.*f.member;
+      if (f.limitChecked && value > f.limit) {
+        Oddity(where + std::string(f.name) + " is " + std::to_string(value) + ", outside 0 to " +
+               std::to_string(f.limit));
       }
     }
   }
@@ -117,7 +136,8 @@ class BookReader {
       Fault("the header reaches past the end of the book data");
       return;
     }
-    view_.leadIn.chapterTableOffset = book::Get32(file_, view_.dataOffset + 9);
+    view_.leadIn.chapterTableOffset =
+        book::Get32(file_, view_.dataOffset + book::kChapterTableOffsetAt);
     view_.header = book::ParseHeader(
         std::span<const std::uint8_t, kHeaderBytes>(file_.subspan(header_at, kHeaderBytes)));
     CheckHeader(header_at, *view_.header);
@@ -136,32 +156,13 @@ class BookReader {
   }
 
   void CheckHeader(std::size_t at, const book::BookHeader& h) {
-    constexpr std::size_t kText = kMaxHeaderText + 1;
     for (std::size_t i = 0; i < 3; ++i) {
-      CheckLength(at + i * kText, kMaxHeaderText, "title line " + std::to_string(i + 1));
+      CheckLength(at + book::kTitleLinesAt + i * book::kHeaderTextBytes, kMaxHeaderText,
+                  "title line " + std::to_string(i + 1));
     }
-    CheckLength(at + 238, kMaxHeaderText, "the start command");
-    CheckLength(at + 238 + kText, kMaxHeaderText, "the exit command");
-    CheckSettings("the header's ", {{"titleAlign", h.titleAlign, 2},
-                                    {"titleBoxPosition", h.titleBoxPosition, 3},
-                                    {"titleBoxFg", h.titleBoxFg, 15},
-                                    {"titleBoxBg", h.titleBoxBg, 7},
-                                    {"shadowFg", h.shadowFg, 15},
-                                    {"titleFg", h.titleFg, 15},
-                                    {"titleBg", h.titleBg, 7},
-                                    {"backdropFg", h.backdropFg, 15},
-                                    {"screenBg", h.screenBg, 7},
-                                    {"promptFg", h.promptFg, 15},
-                                    {"promptBg", h.promptBg, 7},
-                                    {"helpFg", h.helpFg, 15},
-                                    {"helpBg", h.helpBg, 7},
-                                    {"menuBoxFg", h.menuBoxFg, 15},
-                                    {"menuBoxBg", h.menuBoxBg, 7},
-                                    {"menuItemFg", h.menuItemFg, 15},
-                                    {"menuItemBg", h.menuItemBg, 7},
-                                    {"menuSelectFg", h.menuSelectFg, 15},
-                                    {"menuSelectBg", h.menuSelectBg, 7},
-                                    {"menuLetterFg", h.menuLetterFg, 15}});
+    CheckLength(at + book::kStartCommandAt, kMaxHeaderText, "the start command");
+    CheckLength(at + book::kExitCommandAt, kMaxHeaderText, "the exit command");
+    CheckFields("the header's ", h, book::kHeaderFields);
   }
 
   void ReadEntry(std::size_t at, int number) {
@@ -176,13 +177,7 @@ class BookReader {
     const std::string name = "chapter " + std::to_string(number);
     const book::ChapterEntry& e = chapter.entry;
     CheckLength(at, kMaxChapterTitle, name + ": its title");
-    CheckSettings(name + ": its ", {{"textFg", e.textFg, 15},
-                                    {"textBg", e.textBg, 7},
-                                    {"emphasisFg", e.emphasisFg, 15},
-                                    {"hyperFg", e.hyperFg, 15},
-                                    {"hyperBg", e.hyperBg, 7},
-                                    {"statusFg", e.statusFg, 15},
-                                    {"statusBg", e.statusBg, 7}});
+    CheckFields(name + ": its ", e, book::kLookFields);
     std::size_t length = e.dataLength;
     if (length > kMaxCompressedBytes) {
       Fault(name + ": its text claims " + std::to_string(length) + " bytes; at most " +

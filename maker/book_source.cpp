@@ -82,31 +82,16 @@ void Check(const BookSource& source) {
   }
 }
 
-void PutHeader(std::vector<std::uint8_t>& out, const BookSource& s) {
-  for (const std::string& line : s.titleLines) book::PutCountedString(out, line, kMaxHeaderText);
-  for (std::uint8_t value :
-       {s.titleAlign,   s.titleBoxStyle, s.titleBoxPosition, s.titleBoxFg,   s.titleBoxBg,
-        s.shadowFg,     s.titleFg,       s.titleBg,          s.backdropFg,   s.screenBg,
-        s.backdropChar, s.promptFg,      s.promptBg,         s.helpFg,       s.helpBg,
-        s.menuLeft,     s.menuTop,       s.menuBoxStyle,     s.menuBoxFg,    s.menuBoxBg,
-        s.menuItemFg,   s.menuItemBg,    s.menuSelectFg,     s.menuSelectBg, s.menuLetterFg}) {
-    book::Put8(out, value);
-  }
-  book::PutCountedString(out, s.startCommand, kMaxHeaderText);
-  book::PutCountedString(out, s.exitCommand, kMaxHeaderText);
-}
-
 void PutEntry(std::vector<std::uint8_t>& out, const ChapterSource& c, const EncodedText& text,
               std::uint32_t data_offset) {
-  book::PutCountedString(out, c.title, kMaxChapterTitle);
-  out.insert(out.end(), text.codeTable.begin(), text.codeTable.end());
-  book::Put32(out, data_offset);
-  book::Put16(out, static_cast<std::uint16_t>(text.bytes.size()));
-  for (std::uint8_t value :
-       {std::uint8_t{c.printEnabled}, std::uint8_t{c.bookmarkEnabled}, c.textFg, c.textBg,
-        c.emphasisFg, c.hyperFg, c.hyperBg, c.statusFg, c.statusBg}) {
-    book::Put8(out, value);
-  }
+  book::ChapterEntry entry;
+  static_cast<book::ChapterLook&>(entry) = c;
+  entry.title = c.title;
+  entry.codeTable = text.codeTable;
+  entry.dataOffset = data_offset;
+  entry.dataLength = static_cast<std::uint16_t>(text.bytes.size());
+  const auto bytes = book::StoreEntry(entry);
+  out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 std::uint32_t Offset(std::size_t position) {
@@ -117,6 +102,37 @@ std::uint32_t Offset(std::size_t position) {
 }
 
 }  // namespace
+
+ChapterSource::ChapterSource()
+    : book::ChapterLook{.printEnabled = true,
+                        .bookmarkEnabled = true,
+                        .textFg = colour::kWhite,
+                        .textBg = colour::kBlue,
+                        .emphasisFg = colour::kYellow,
+                        .hyperFg = colour::kBlack,
+                        .hyperBg = colour::kCyan,
+                        .statusFg = colour::kBlack,
+                        .statusBg = colour::kLightGrey} {}
+
+BookSource::BookSource() {
+  titleBoxStyle = 7;  // double lines, +5 for the shadow
+  titleBoxFg = colour::kWhite;
+  titleBoxBg = colour::kCyan;
+  titleFg = colour::kYellow;
+  titleBg = colour::kCyan;
+  backdropFg = colour::kLightBlue;
+  screenBg = colour::kBlue;
+  backdropChar = 177;  // medium shade
+  promptBg = colour::kLightGrey;
+  helpBg = colour::kCyan;
+  menuBoxStyle = 1;
+  menuBoxFg = colour::kWhite;
+  menuBoxBg = colour::kBlue;
+  menuItemFg = colour::kLightGrey;
+  menuItemBg = colour::kBlue;
+  menuSelectBg = colour::kLightGrey;
+  menuLetterFg = colour::kYellow;
+}
 
 ChapterSource& BookSource::AddChapter(std::string title, std::vector<std::string> lines) {
   ChapterSource& chapter = chapters.emplace_back();
@@ -176,7 +192,8 @@ std::vector<std::uint8_t> BuildBook(const BookSource& source,
     PutEntry(out, source.chapters[0], texts[0], text_offsets[0]);
   } else {
     book::Put32(out, table_offset);
-    PutHeader(out, source);
+    const auto header = book::StoreHeader(source);
+    out.insert(out.end(), header.begin(), header.end());
   }
   for (const EncodedText& text : texts) out.insert(out.end(), text.bytes.begin(), text.bytes.end());
   if (!one_chapter) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_state.h"
 #include "maker/dos_stub.h"
 #include "maker/maker_error.h"
 
@@ -38,51 +39,19 @@ constexpr std::uint8_t kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, k
                        kWhite = 15;
 }  // namespace colour
 
-struct ChapterSource {
+// A chapter: its menu line, its text and, from its base, its switches and colours.
+struct ChapterSource : book::ChapterLook {
+  ChapterSource();
   std::string title;               // the menu line, up to 50 characters
   std::vector<std::string> lines;  // code page 437, up to 81 characters each
   std::string file;                // where the lines came from, for messages; may be empty
-  bool printEnabled = true;
-  bool bookmarkEnabled = true;
-  std::uint8_t textFg = colour::kWhite;
-  std::uint8_t textBg = colour::kBlue;
-  std::uint8_t emphasisFg = colour::kYellow;
-  std::uint8_t hyperFg = colour::kBlack;
-  std::uint8_t hyperBg = colour::kCyan;
-  std::uint8_t statusFg = colour::kBlack;
-  std::uint8_t statusBg = colour::kLightGrey;
 };
 
-struct BookSource {
-  // The header (books of two or more chapters; a one-chapter book has none).
-  std::array<std::string, 3> titleLines{};
-  std::uint8_t titleAlign = 0;        // 0 centred, 1 left, 2 right
-  std::uint8_t titleBoxStyle = 7;     // border style, +5 for a shadow
-  std::uint8_t titleBoxPosition = 0;  // 0 centred, 1 left, 2 right, 3 full width
-  std::uint8_t titleBoxFg = colour::kWhite;
-  std::uint8_t titleBoxBg = colour::kCyan;
-  std::uint8_t shadowFg = colour::kBlack;
-  std::uint8_t titleFg = colour::kYellow;
-  std::uint8_t titleBg = colour::kCyan;
-  std::uint8_t backdropFg = colour::kLightBlue;
-  std::uint8_t screenBg = colour::kBlue;
-  std::uint8_t backdropChar = 177;  // medium shade
-  std::uint8_t promptFg = colour::kBlack;
-  std::uint8_t promptBg = colour::kLightGrey;
-  std::uint8_t helpFg = colour::kBlack;
-  std::uint8_t helpBg = colour::kCyan;
-  std::uint8_t menuLeft = 0;  // 0 centred
-  std::uint8_t menuTop = 0;   // 0 row 8
-  std::uint8_t menuBoxStyle = 1;
-  std::uint8_t menuBoxFg = colour::kWhite;
-  std::uint8_t menuBoxBg = colour::kBlue;
-  std::uint8_t menuItemFg = colour::kLightGrey;
-  std::uint8_t menuItemBg = colour::kBlue;
-  std::uint8_t menuSelectFg = colour::kBlack;
-  std::uint8_t menuSelectBg = colour::kLightGrey;
-  std::uint8_t menuLetterFg = colour::kYellow;
-  std::string startCommand;  // empty = none
-  std::string exitCommand;
+// A book: from its base the header (books of two or more chapters; a one-chapter book has
+// none), set to pleasant defaults: a centred title box in double lines with a shadow, yellow on
+// cyan, over a light-blue shade on blue, and a centred menu.
+struct BookSource : book::BookHeader {
+  BookSource();
 
   std::vector<ChapterSource> chapters;
   std::vector<std::uint8_t> dictionary;  // a compiled dictionary block; empty = no hypertext

@@ -4,9 +4,10 @@
 
 #include <toml++/toml.h>
 
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
+#include "book/record_layout.h"
 #include "maker/chapter_warnings.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
@@ -16,8 +17,6 @@
 namespace maker {
 
 namespace {
-
-enum class Range : std::uint8_t { Foreground, Background };
 
 class ManifestReader {
  public:
@@ -29,13 +28,8 @@ class ManifestReader {
     CheckKeys(root, "",
               {"dictionary", "font", "title", "screen", "menu", "help", "commands",
                "chapter_defaults", "chapter"});
-    if (const toml::table* t = SubTable(root, "title")) ReadTitle(*t, book);
-    if (const toml::table* t = SubTable(root, "screen")) ReadScreen(*t, book);
-    if (const toml::table* t = SubTable(root, "menu")) ReadMenu(*t, book);
-    if (const toml::table* t = SubTable(root, "help")) {
-      CheckKeys(*t, "help", {"fg", "bg"});
-      Colour(*t, "fg", Range::Foreground, book.helpFg);
-      Colour(*t, "bg", Range::Background, book.helpBg);
+    for (const std::string_view section : {"title", "screen", "menu", "help"}) {
+      if (const toml::table* t = SubTable(root, section)) ReadHeaderTable(*t, section, book);
     }
     if (const toml::table* t = SubTable(root, "commands")) {
       CheckKeys(*t, "commands", {"start", "exit"});
@@ -100,7 +94,7 @@ class ManifestReader {
   }
 
   void CheckKeys(const toml::table& table, std::string_view table_name,
-                 std::initializer_list<std::string_view> allowed) const {
+                 const std::vector<std::string_view>& allowed) const {
     for (auto&& [key, value] : table) {
       bool known = false;
       for (std::string_view word : allowed) known = known || key.str() == word;
@@ -154,11 +148,6 @@ class ManifestReader {
                     "a number from 0 to " + std::to_string(max));
   }
 
-  void Colour(const toml::table& table, std::string_view key, Range range,
-              std::uint8_t& out) const {
-    Number(table, key, ColourNames(), range == Range::Foreground ? 15 : 7, out);
-  }
-
   void Flag(const toml::table& table, std::string_view key, bool& out) const {
     const toml::node* node = table.get(key);
     if (!node) return;
@@ -181,84 +170,73 @@ class ManifestReader {
     if (const toml::node* node = table.get(key)) out = TextOf(*node, key, capacity);
   }
 
-  void ReadTitle(const toml::table& t, BookSource& book) const {
-    CheckKeys(t, "title",
-              {"lines", "align", "style", "shadow", "position", "box_fg", "box_bg", "shadow_fg",
-               "fg", "bg"});
-    if (const toml::node* node = t.get("lines")) {
-      const toml::array* lines = node->as_array();
-      if (!lines || lines->size() > 3) Fail(*node, "lines must be a list of up to 3 texts");
-      for (std::size_t i = 0; i < lines->size(); ++i) {
-        book.titleLines[i] = TextOf(*lines->get(i), "a title line", kMaxHeaderText);
+  // One of the header's tables: its keys and settings as the layout table lists them.
+  void ReadHeaderTable(const toml::table& t, std::string_view section, BookSource& book) const {
+    std::vector<std::string_view> keys;
+    if (section == "title") keys = {"lines", "shadow"};
+    for (const book::HeaderField& f : book::kHeaderFields) {
+      if (f.section == section) keys.push_back(f.key);
+    }
+    CheckKeys(t, section, keys);
+    if (section == "title") ReadTitleLines(t, book);
+    for (const book::HeaderField& f : book::kHeaderFields) {
+      if (f.section != section) continue;
+      if (f.words == book::Words::StyleAndShadow) {
+        ReadStyleAndShadow(t, f, book);
+      } else if (f.words == book::Words::Character) {
+        ReadCharacter(t, f, book);
+      } else {
+        Number(t, f.key, NamesOf(f.words), f.limit, book.*f.member);
       }
     }
-    Number(t, "align", AlignNames(), 2, book.titleAlign);
-    Number(t, "position", PositionNames(), 3, book.titleBoxPosition);
-    // Stored as one number: the border style, plus 5 when the box has a shadow.
-    const bool stored_shadow = book.titleBoxStyle >= 5;
-    std::uint8_t style = stored_shadow ? book.titleBoxStyle - 5 : book.titleBoxStyle;
+  }
+
+  void ReadTitleLines(const toml::table& t, BookSource& book) const {
+    const toml::node* node = t.get("lines");
+    if (!node) return;
+    const toml::array* lines = node->as_array();
+    if (!lines || lines->size() > 3) Fail(*node, "lines must be a list of up to 3 texts");
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      book.titleLines[i] = TextOf(*lines->get(i), "a title line", kMaxHeaderText);
+    }
+  }
+
+  // Stored as one number: the border style, plus 5 when the box has a shadow.
+  void ReadStyleAndShadow(const toml::table& t, const book::HeaderField& f,
+                          BookSource& book) const {
+    std::uint8_t& stored = book.*f.member;
+    const bool stored_shadow = stored >= 5;
+    std::uint8_t style = stored_shadow ? stored - 5 : stored;
     bool shadow = stored_shadow;
     Flag(t, "shadow", shadow);
-    Number(t, "style", BorderStyleNames(), shadow ? 250 : 4, style);
-    book.titleBoxStyle = static_cast<std::uint8_t>(shadow ? style + 5 : style);
-    Colour(t, "box_fg", Range::Foreground, book.titleBoxFg);
-    Colour(t, "box_bg", Range::Background, book.titleBoxBg);
-    Colour(t, "shadow_fg", Range::Foreground, book.shadowFg);
-    Colour(t, "fg", Range::Foreground, book.titleFg);
-    Colour(t, "bg", Range::Background, book.titleBg);
+    Number(t, f.key, BorderStyleNames(), shadow ? 250 : f.limit, style);
+    stored = static_cast<std::uint8_t>(shadow ? style + 5 : style);
   }
 
-  void ReadScreen(const toml::table& t, BookSource& book) const {
-    CheckKeys(t, "screen", {"backdrop", "backdrop_fg", "bg", "prompt_fg", "prompt_bg"});
-    if (const toml::node* node = t.get("backdrop")) {
-      if (node->is_string()) {
-        const std::string ch = TextOf(*node, "backdrop", 1);
-        if (ch.size() != 1) Fail(*node, "backdrop must be one character");
-        book.backdropChar = static_cast<std::uint8_t>(ch[0]);
-      } else {
-        Number(t, "backdrop", {}, 255, book.backdropChar);
-      }
+  // One character in quotes, or its code.
+  void ReadCharacter(const toml::table& t, const book::HeaderField& f, BookSource& book) const {
+    const toml::node* node = t.get(f.key);
+    if (!node) return;
+    if (node->is_string()) {
+      const std::string ch = TextOf(*node, f.key, 1);
+      if (ch.size() != 1) Fail(*node, std::string(f.key) + " must be one character");
+      book.*f.member = static_cast<std::uint8_t>(ch[0]);
+    } else {
+      Number(t, f.key, {}, f.limit, book.*f.member);
     }
-    Colour(t, "backdrop_fg", Range::Foreground, book.backdropFg);
-    Colour(t, "bg", Range::Background, book.screenBg);
-    Colour(t, "prompt_fg", Range::Foreground, book.promptFg);
-    Colour(t, "prompt_bg", Range::Background, book.promptBg);
-  }
-
-  void ReadMenu(const toml::table& t, BookSource& book) const {
-    CheckKeys(t, "menu",
-              {"left", "top", "style", "box_fg", "box_bg", "item_fg", "item_bg", "select_fg",
-               "select_bg", "letter_fg"});
-    Number(t, "left", {}, 80, book.menuLeft);
-    Number(t, "top", {}, 25, book.menuTop);
-    Number(t, "style", BorderStyleNames(), 255, book.menuBoxStyle);
-    Colour(t, "box_fg", Range::Foreground, book.menuBoxFg);
-    Colour(t, "box_bg", Range::Background, book.menuBoxBg);
-    Colour(t, "item_fg", Range::Foreground, book.menuItemFg);
-    Colour(t, "item_bg", Range::Background, book.menuItemBg);
-    Colour(t, "select_fg", Range::Foreground, book.menuSelectFg);
-    Colour(t, "select_bg", Range::Background, book.menuSelectBg);
-    Colour(t, "letter_fg", Range::Foreground, book.menuLetterFg);
   }
 
   void ReadChapterSettings(const toml::table& t, std::string_view table_name,
                            ChapterSource& chapter) const {
-    std::initializer_list<std::string_view> settings = {"print",    "bookmark",    "text_fg",
-                                                        "text_bg",  "emphasis_fg", "hyper_fg",
-                                                        "hyper_bg", "status_fg",   "status_bg"};
-    std::initializer_list<std::string_view> entry = {
-        "title",       "file",     "print",    "bookmark",  "text_fg",  "text_bg",
-        "emphasis_fg", "hyper_fg", "hyper_bg", "status_fg", "status_bg"};
-    CheckKeys(t, table_name, table_name == "chapter" ? entry : settings);
-    Flag(t, "print", chapter.printEnabled);
-    Flag(t, "bookmark", chapter.bookmarkEnabled);
-    Colour(t, "text_fg", Range::Foreground, chapter.textFg);
-    Colour(t, "text_bg", Range::Background, chapter.textBg);
-    Colour(t, "emphasis_fg", Range::Foreground, chapter.emphasisFg);
-    Colour(t, "hyper_fg", Range::Foreground, chapter.hyperFg);
-    Colour(t, "hyper_bg", Range::Background, chapter.hyperBg);
-    Colour(t, "status_fg", Range::Foreground, chapter.statusFg);
-    Colour(t, "status_bg", Range::Background, chapter.statusBg);
+    std::vector<std::string_view> keys;
+    if (table_name == "chapter") keys = {"title", "file"};
+    for (const book::SwitchField& f : book::kSwitchFields) keys.push_back(f.key);
+    for (const book::LookField& f : book::kLookFields) keys.push_back(f.key);
+    CheckKeys(t, table_name, keys);
+    for (const book::SwitchField& f : book::kSwitchFields) Flag(t, f.key, chapter.*f.member);
+    for (const book::LookField& f : book::kLookFields) {
+      Number(t, f.key, NamesOf(f.words), f.limit, chapter.*f.member);
+    }
   }
 
   void ReadChapters(const toml::table& root, const ChapterSource& defaults,

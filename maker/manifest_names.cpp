@@ -25,6 +25,24 @@ NameList BorderStyleNames() { return kBorderStyles; }
 NameList AlignNames() { return kAligns; }
 NameList PositionNames() { return kPositions; }
 
+NameList NamesOf(book::Words words) {
+  switch (words) {
+    case book::Words::Colour:
+      return ColourNames();
+    case book::Words::BorderStyle:
+    case book::Words::StyleAndShadow:
+      return BorderStyleNames();
+    case book::Words::Align:
+      return AlignNames();
+    case book::Words::Position:
+      return PositionNames();
+    case book::Words::None:
+    case book::Words::Character:
+      break;
+  }
+  return {};
+}
+
 std::optional<std::uint8_t> NumberOfName(NameList names, std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),

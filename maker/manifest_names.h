@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "book/record_layout.h"
+
 namespace maker {
 
 // A list of words, the word at index i standing for the number i.
@@ -17,6 +19,9 @@ NameList ColourNames();       // black .. white, 0-15
 NameList BorderStyleNames();  // blank, single, double, double-sides, double-top
 NameList AlignNames();        // centre, left, right
 NameList PositionNames();     // centre, left, right, full
+
+// The words of a setting of the layout tables; none for a plain number or a character.
+NameList NamesOf(book::Words words);
 
 std::optional<std::uint8_t> NumberOfName(NameList names, std::string_view name);
 // The word for value, or the value as a number when it has none (as TOML text).

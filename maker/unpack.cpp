@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/record_layout.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/maker_error.h"
@@ -46,43 +47,45 @@ std::string Quoted(std::string_view cp437) {
   return out + "\"";
 }
 
-std::string Colour(std::uint8_t value) { return NameOrNumber(ColourNames(), value); }
 std::string Bool(bool value) { return value ? "true" : "false"; }
 
+// "key = value" for each of the header's settings in one book.toml table.
+void AppendHeaderSettings(std::string& out, const book::BookHeader& h, std::string_view section) {
+  for (const book::HeaderField& f : book::kHeaderFields) {
+    if (f.section != section) continue;
+    const std::uint8_t value = h.*f.member;
+    if (f.words == book::Words::StyleAndShadow) {
+      const bool shadow = value >= 5;
+      out += std::string(f.key) + " = " +
+             NameOrNumber(NamesOf(f.words), shadow ? value - 5 : value) + "\n";
+      out += "shadow = " + Bool(shadow) + "\n";
+    } else {
+      out += std::string(f.key) + " = " + NameOrNumber(NamesOf(f.words), value) + "\n";
+    }
+  }
+}
+
 void AppendHeader(std::string& out, const book::BookHeader& h) {
-  const bool shadow = h.titleBoxStyle >= 5;
-  const std::uint8_t style = shadow ? h.titleBoxStyle - 5 : h.titleBoxStyle;
   out += "[title]\nlines = [" + Quoted(h.titleLines[0]) + ", " + Quoted(h.titleLines[1]) + ", " +
          Quoted(h.titleLines[2]) + "]\n";
-  out += "align = " + NameOrNumber(AlignNames(), h.titleAlign) + "\n";
-  out += "style = " + NameOrNumber(BorderStyleNames(), style) + "\n";
-  out += "shadow = " + Bool(shadow) + "\n";
-  out += "position = " + NameOrNumber(PositionNames(), h.titleBoxPosition) + "\n";
-  out += "box_fg = " + Colour(h.titleBoxFg) + "\nbox_bg = " + Colour(h.titleBoxBg) + "\n";
-  out += "shadow_fg = " + Colour(h.shadowFg) + "\n";
-  out += "fg = " + Colour(h.titleFg) + "\nbg = " + Colour(h.titleBg) + "\n\n";
-  out += "[screen]\nbackdrop = " + std::to_string(h.backdropChar) + "\n";
-  out += "backdrop_fg = " + Colour(h.backdropFg) + "\nbg = " + Colour(h.screenBg) + "\n";
-  out += "prompt_fg = " + Colour(h.promptFg) + "\nprompt_bg = " + Colour(h.promptBg) + "\n\n";
-  out += "[menu]\nleft = " + std::to_string(h.menuLeft) + "\ntop = " + std::to_string(h.menuTop) +
-         "\n";
-  out += "style = " + NameOrNumber(BorderStyleNames(), h.menuBoxStyle) + "\n";
-  out += "box_fg = " + Colour(h.menuBoxFg) + "\nbox_bg = " + Colour(h.menuBoxBg) + "\n";
-  out += "item_fg = " + Colour(h.menuItemFg) + "\nitem_bg = " + Colour(h.menuItemBg) + "\n";
-  out += "select_fg = " + Colour(h.menuSelectFg) + "\nselect_bg = " + Colour(h.menuSelectBg) + "\n";
-  out += "letter_fg = " + Colour(h.menuLetterFg) + "\n\n";
-  out += "[help]\nfg = " + Colour(h.helpFg) + "\nbg = " + Colour(h.helpBg) + "\n\n";
-  out += "[commands]\nstart = " + Quoted(h.startCommand) + "\nexit = " + Quoted(h.exitCommand) +
+  AppendHeaderSettings(out, h, "title");
+  for (const std::string_view section : {"screen", "menu", "help"}) {
+    out += "\n[" + std::string(section) + "]\n";
+    AppendHeaderSettings(out, h, section);
+  }
+  out += "\n[commands]\nstart = " + Quoted(h.startCommand) + "\nexit = " + Quoted(h.exitCommand) +
          "\n\n";
 }
 
 void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t number) {
   out += "[[chapter]]\ntitle = " + Quoted(e.title) + "\nfile = \"" + ChapterFile(number) + "\"\n";
-  out += "print = " + Bool(e.printEnabled) + "\nbookmark = " + Bool(e.bookmarkEnabled) + "\n";
-  out += "text_fg = " + Colour(e.textFg) + "\ntext_bg = " + Colour(e.textBg) + "\n";
-  out += "emphasis_fg = " + Colour(e.emphasisFg) + "\n";
-  out += "hyper_fg = " + Colour(e.hyperFg) + "\nhyper_bg = " + Colour(e.hyperBg) + "\n";
-  out += "status_fg = " + Colour(e.statusFg) + "\nstatus_bg = " + Colour(e.statusBg) + "\n\n";
+  for (const book::SwitchField& f : book::kSwitchFields) {
+    out += std::string(f.key) + " = " + Bool(e.*f.member) + "\n";
+  }
+  for (const book::LookField& f : book::kLookFields) {
+    out += std::string(f.key) + " = " + NameOrNumber(NamesOf(f.words), e.*f.member) + "\n";
+  }
+  out += "\n";
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
