@@ -49,7 +49,7 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
   const std::size_t words = DictionaryWords(view.dictionary.bytes).size();
   out += Block("Dictionary", view.dictionary, view.leadIn.dictionaryOffset,
                Format("%zu word%s, ", words, words == 1 ? "" : "s"));
-  out += Block("Font", view.font, view.leadIn.fontOffset);
+  out += Block("Font", view.font, view.leadIn.fontOffset, "its own, 256 glyphs of 8 x 16, ");
   if (view.header) {
     for (int i = 0; i < 3; ++i) {
       out += Format("Title line %d: \"%s\"\n", i + 1, Utf8(view.header->titleLines[i]).c_str());

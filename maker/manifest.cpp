@@ -11,6 +11,7 @@
 #include "maker/chapter_warnings.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
+#include "maker/font_file.h"
 #include "maker/manifest_names.h"
 #include "maker/source_file.h"
 
@@ -59,12 +60,10 @@ class ManifestReader {
     }
     if (const toml::node* name = root.get("font")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      const std::string bytes = ReadNamedFile(*name, file);
-      if (bytes.size() != kFontBytes) {
-        Fail(*name, file.string() + " is " + std::to_string(bytes.size()) + " bytes; a font is " +
-                        std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
-      }
-      book.font.assign(bytes.begin(), bytes.end());
+      FontFile font = ReadFontFile(ReadNamedFile(*name, file));
+      if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
+      if (!font.unmapped.empty()) Warn(*name, file.string() + UnmappedNote(font.unmapped));
+      book.font = std::move(font.patterns);
     }
     return book;
   }

@@ -9,6 +9,7 @@
 #include "book/record_layout.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
+#include "maker/font_file.h"
 #include "maker/maker_error.h"
 #include "maker/manifest.h"
 #include "maker/manifest_names.h"
@@ -19,7 +20,7 @@ namespace maker {
 namespace {
 
 constexpr std::string_view kDictionaryFile = "dictionary.txt";
-constexpr std::string_view kFontFile = "font.bin";
+constexpr std::string_view kFontFile = "font.psf";
 
 std::string ChapterFile(std::size_t number) {
   char buffer[32];
@@ -120,8 +121,7 @@ void UnpackBook(const BookView& view, const std::filesystem::path& dir) {
     files.emplace_back(dir / kDictionaryFile, DecompileDictionary(view.dictionary.bytes));
   }
   if (view.font.offset != 0) {
-    files.emplace_back(dir / kFontFile,
-                       std::string(view.font.bytes.begin(), view.font.bytes.end()));
+    files.emplace_back(dir / kFontFile, PsfFromPatterns(view.font.bytes));
   }
   std::error_code error;
   std::filesystem::create_directories(dir, error);

@@ -71,7 +71,7 @@ TEST(Unpack, RebuildsTheSameBook) {
 
 TEST(Unpack, RefusesToOverwriteAnyFileBeforeWritingOne) {
   const Bytes book = maker::BuildBook(OddBook(), maker::MinimalDosStub());
-  for (const char* existing : {"book.toml", "chapter02.txt", "dictionary.txt", "font.bin"}) {
+  for (const char* existing : {"book.toml", "chapter02.txt", "dictionary.txt", "font.psf"}) {
     test_support::TempDir dir;
     dir.Write(existing, "the author's own\n");
     try {
@@ -103,6 +103,8 @@ TEST(ReadBookFile, ReadsAGoodBookWithoutFaults) {
   EXPECT_NE(info.find("Faults: none"), std::string::npos) << info;
   EXPECT_NE(info.find("Plain"), std::string::npos) << info;
   EXPECT_NE(info.find("Dictionary: 2 words, "), std::string::npos) << info;
+  EXPECT_NE(info.find("Font: its own, 256 glyphs of 8 x 16, 4096 bytes at"), std::string::npos)
+      << info;
 }
 
 struct Damage {
