@@ -1,6 +1,7 @@
 // The whole road an author and a reader take: mkbook builds a book from UTF-8 sources, the book
 // runs by itself in a real terminal from another directory, shows its first page, scrolls with
-// the mouse wheel, keeps its place in the current directory and gives the terminal back.
+// the mouse wheel (with its own font, which a terminal emulator does not show), keeps its place
+// in the current directory and gives the terminal back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,11 +35,18 @@ class MkbookTerminal : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // A one-chapter book of 30 numbered lines; the first holds a non-ASCII letter.
+  // A one-chapter book of 30 numbered lines; the first holds a non-ASCII letter. It has a font
+  // of its own (a PSF 2 font of solid blocks), which a terminal emulator never shows.
   fs::path BuildBook() {
     WriteFile(root_ / "src" / "book.toml",
+              "font = \"blocks.psf\"\n"
               "[[chapter]]\ntitle = \"Numbers\"\nfile = \"numbers.txt\"\n"
               "text_fg = \"yellow\"\ntext_bg = \"blue\"\n");
+    std::string psf2("\x72\xB5\x4A\x86", 4);
+    for (const unsigned value : {0u, 32u, 0u, 256u, 16u, 16u, 8u}) {
+      for (int i = 0; i < 4; ++i) psf2 += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    WriteFile(root_ / "src" / "blocks.psf", psf2 + std::string(4096, '\xFF'));
     std::string text = "Zählen: line 1\n";
     for (int i = 2; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
     WriteFile(root_ / "src" / "numbers.txt", text);
