@@ -25,10 +25,9 @@ UnicodeMap Cp437Map() {
 
 HostVideoAdapter::HostVideoAdapter(std::unique_ptr<ConsoleFontDevice> device)
     : device_(std::move(device)) {
-  // Putting the console's own font back is the test that the console takes fonts from us; a
-  // console without a Unicode map could not be given back as it was.
-  vga_ = device_->GetFont(console_font_) && device_->GetUnicodeMap(console_map_) &&
-         !console_map_.empty() && device_->SetFont(console_font_);
+  // A console without a Unicode map could not be given back as it was.
+  saved_ = device_->GetFont(console_font_) && device_->GetUnicodeMap(console_map_) &&
+           !console_map_.empty();
   user_font_.width = 8;
   user_font_.charcount = 256;
   user_font_.data.assign(256 * ConsoleFont::kSlotLines, 0);
@@ -36,16 +35,26 @@ HostVideoAdapter::HostVideoAdapter(std::unique_ptr<ConsoleFontDevice> device)
 
 HostVideoAdapter::~HostVideoAdapter() { ShowConsoleFont(); }
 
+// Asked only when a book has a font: putting the console's own font back is the test that the
+// console takes fonts from us, so a book without one never touches the console's font.
+bool HostVideoAdapter::Vga() {
+  if (!probed_) {
+    probed_ = true;
+    vga_ = saved_ && device_->SetFont(console_font_);
+  }
+  return vga_;
+}
+
 EgaInformation HostVideoAdapter::GetEgaInformation() {
-  if (!vga_) return EgaInformation{};
+  if (!Vga()) return EgaInformation{};
   return EgaInformation{.monochrome = 0, .memoryCode = 3};
 }
 
-std::uint8_t HostVideoAdapter::EnableRefresh() { return vga_ ? 0x12 : 0x00; }
+std::uint8_t HostVideoAdapter::EnableRefresh() { return Vga() ? 0x12 : 0x00; }
 
 void HostVideoAdapter::LoadUserFont(const std::byte* patterns, std::uint8_t bytes_per_character,
                                     std::uint16_t count, std::uint16_t first, std::uint8_t block) {
-  if (!vga_ || block != 0 || bytes_per_character == 0 ||
+  if (!Vga() || block != 0 || bytes_per_character == 0 ||
       bytes_per_character > ConsoleFont::kSlotLines) {
     return;
   }

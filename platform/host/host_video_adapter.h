@@ -33,11 +33,14 @@ class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
   void TakenOver() override;
 
  private:
+  bool Vga();
   void ShowUserFont();
   void ShowConsoleFont();
 
   std::unique_ptr<ConsoleFontDevice> device_;
-  bool vga_ = false;  // the console gave its font and map, and took a font
+  bool saved_ = false;   // the console gave its font and map
+  bool probed_ = false;  // the console was asked to take a font
+  bool vga_ = false;     // and took it
   ConsoleFont console_font_;
   UnicodeMap console_map_;
   ConsoleFont user_font_;       // the glyphs loaded last, 256 of 8 pixels wide

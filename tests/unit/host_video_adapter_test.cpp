@@ -95,10 +95,22 @@ TEST(HostVideoAdapter, ATerminalEmulatorIsAnAdapterWithoutEga) {
   EXPECT_EQ(console.calls, (Calls{"get font"}));
 }
 
+TEST(HostVideoAdapter, ABookWithoutAFontOnlyReadsTheConsolesFont) {
+  ConsoleState console;
+  {
+    HostVideoAdapter adapter(std::make_unique<RecordingConsole>(console));
+    adapter.GivenBack();
+    adapter.TakenOver();
+    adapter.GivenBack();
+  }
+  EXPECT_EQ(console.calls, (Calls{"get font", "get map"}));
+}
+
 TEST(HostVideoAdapter, SavesFirstLoadsTheBookFontAndGivesTheConsoleBackEveryTime) {
   ConsoleState console;
   {
     HostVideoAdapter adapter(std::make_unique<RecordingConsole>(console));
+    EXPECT_EQ(console.calls, (Calls{"get font", "get map"}));
     const platform::EgaInformation ega = adapter.GetEgaInformation();
     EXPECT_LE(ega.monochrome, 1);
     EXPECT_LE(ega.memoryCode, 3);
@@ -144,6 +156,7 @@ TEST(HostVideoAdapter, SavesFirstLoadsTheBookFontAndGivesTheConsoleBackEveryTime
 TEST(HostVideoAdapter, AFontLoadedWhileTheTerminalIsAwayShowsWhenItIsBack) {
   ConsoleState console;
   HostVideoAdapter adapter(std::make_unique<RecordingConsole>(console));
+  EXPECT_EQ(adapter.EnableRefresh(), 0x12);
   adapter.GivenBack();
   console.calls.clear();
   const std::vector<std::byte> font = BookFont();
@@ -158,6 +171,7 @@ TEST(HostVideoAdapter, AMapTheConsoleRefusesLeavesItsOwnFontAndMap) {
   console.refuseMapSet = true;
   {
     HostVideoAdapter adapter(std::make_unique<RecordingConsole>(console));
+    EXPECT_EQ(adapter.EnableRefresh(), 0x12);
     console.calls.clear();
     const std::vector<std::byte> font = BookFont();
     adapter.LoadUserFont(font.data(), 16, 256, 0, 0);
