@@ -1,6 +1,5 @@
-// The page viewer's key loop and its line drawing with the three marks of the book's text:
-// a pair of bars around a hyperword, a tilde-bar for a literal bar, and backquotes around
-// emphasised text.
+// The page viewer's key loop, and the drawing of its lines as laid out (viewer/line_layout.h)
+// with the find match over them.
 #include "viewer/page_viewer.h"
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include "viewer/dictionary.h"
 #include "viewer/find.h"
 #include "viewer/hypertext.h"
+#include "viewer/key_actions.h"
+#include "viewer/line_layout.h"
 #include "viewer/status_line.h"
 
 namespace viewer {
@@ -19,13 +20,6 @@ namespace {
 
 constexpr screen::TextAttr kMatchColours{14, 4};
 constexpr int kHypertextSlot = 9;
-constexpr int kMaxHyperwordSpan = 30;  // a closing bar further away than this is just a bar
-
-std::string FitToRow(std::string_view text) {
-  std::string s(text.substr(0, platform::kColumns));
-  s.resize(platform::kColumns, ' ');
-  return s;
-}
 
 // Writes `text` from `column` inside the text window, never past the right edge of the row.
 void WriteClipped(screen::Toolkit& toolkit, int column, int row, screen::TextAttr attr,
@@ -35,10 +29,18 @@ void WriteClipped(screen::Toolkit& toolkit, int column, int row, screen::TextAtt
                   text.substr(0, static_cast<std::size_t>(platform::kColumns - column + 1)));
 }
 
-void Clamp(ViewerState& state, int line_count) {
-  if (state.topLine < 1) state.topLine = 1;
-  if (state.topLine + state.windowHeight - 1 > line_count)
-    state.topLine = static_cast<std::int16_t>(line_count - state.windowHeight + 1);
+// Columns first to last of a laid-out line, in runs of one colour.
+void WriteCells(screen::Toolkit& toolkit, int row, const LaidOutLine& laid, int first, int last) {
+  last = std::min(last, platform::kColumns);
+  for (int column = first; column <= last;) {
+    const std::uint8_t attribute = laid.attributes[column - 1];
+    int end = column;
+    while (end < last && laid.attributes[end] == attribute) ++end;
+    toolkit.WriteAttrAt(column, row, attribute,
+                        laid.text.substr(static_cast<std::size_t>(column - 1),
+                                         static_cast<std::size_t>(end - column + 1)));
+    column = end + 1;
+  }
 }
 
 void LookUpHyperwords(screen::Session& session, const book::BookState& book,
@@ -53,81 +55,54 @@ void LookUpHyperwords(screen::Session& session, const book::BookState& book,
   toolkit.DisposeScreen(kHypertextSlot);
 }
 
+// Find Next continues after the last match, or asks for a text when there is none yet.
+void FindNext(screen::Session& session, const book::BookState& book, ViewerState& state) {
+  state.redrawRequested = true;
+  if (state.findText.empty()) {
+    state.findLine = 1;
+    AskFind(session, book, state);
+    return;
+  }
+  // After going to the largest line number there is nothing further to search; the sum must
+  // not wrap round to a search from the first line.
+  if (state.findLine < std::numeric_limits<std::int16_t>::max()) {
+    state.findLine = static_cast<std::int16_t>(state.findLine + 1);
+    SearchFrom(book.text, state);
+  }
+}
+
 void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryState& dictionary,
               screen::PickerState& picker, ViewerState& state, screen::KeyCode key) {
-  const int line_count = book.text.lineCount;
-  namespace k = screen::key;
-  const int height = state.windowHeight;
-  auto top = [&state](int value) { state.topLine = static_cast<std::int16_t>(value); };
-  switch (key) {
-    case k::kEsc:
-    case k::kRightButton:
-    case 'Q':
-    case 'q':
+  const ViewerAction action = ActionOfKey(key);
+  state.topLine = TopLineAfter(action, state.topLine, state.windowHeight, book.text.lineCount);
+  switch (action) {
+    case ViewerAction::Quit:
       state.quitRequested = true;
       break;
-    case k::kUp:
-    case k::kMouseUp:
-      top(state.topLine - 1);
-      break;
-    case k::kDown:
-    case k::kMouseDown:
-      top(state.topLine + 1);
-      break;
-    case k::kPgUp:
-      top(std::max(state.topLine - height, 1));
-      break;
-    case k::kPgDn:
-      top(state.topLine + height);
-      break;
-    case k::kHome:
-      top(1);
-      break;
-    case k::kEnd:
-      top(line_count - height + 1);
-      break;
-    case 'F':
-    case 'f':
+    case ViewerAction::Find:
       state.findLine = 1;
       AskFind(session, book, state);
       state.redrawRequested = true;
       break;
-    case 'N':
-    case 'n':
-      state.redrawRequested = true;
-      if (!state.findText.empty()) {
-        // After going to the largest line number there is nothing further to search; the sum
-        // must not wrap round to a search from the first line.
-        if (state.findLine < std::numeric_limits<std::int16_t>::max()) {
-          state.findLine = static_cast<std::int16_t>(state.findLine + 1);
-          SearchFrom(book.text, state);
-        }
-      } else {
-        state.findLine = 1;
-        AskFind(session, book, state);
-      }
+    case ViewerAction::FindNext:
+      FindNext(session, book, state);
       break;
-    case 'G':
-    case 'g':
+    case ViewerAction::GotoLine:
       AskGotoLine(session, book.settings, state);
       break;
-    case 'H':
-    case 'h':
+    case ViewerAction::Hypertext:
       LookUpHyperwords(session, book, dictionary, picker, state);
       break;
-    case 'M':
-    case 'm':
+    case ViewerAction::MoreStatus:
       AdvanceStatusChoice(book.settings, state);
       break;
-    case 'P':
-    case 'p':
-    case k::kAltP:
-    case k::kAltD:
-      // Printing the screen, the chapter or to a file is not part of this reader yet.
-      break;
-    case k::kF1:
+    case ViewerAction::Help:
       ShowHelp(session, book.header);
       break;
+    case ViewerAction::PrintScreen:
+    case ViewerAction::PrintChapter:
+    case ViewerAction::PrintToDisk:
+      // Printing the screen, the chapter or to a file is not part of this reader yet.
     default:
       break;
   }
@@ -137,69 +112,26 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
 
 void DrawLine(screen::Session& session, const book::BookState& book, ViewerState& state, int line) {
   auto& toolkit = session.toolkit;
-  const auto& settings = book.settings;
   const int row = line - state.topLine + 1;
-  std::string s = FitToRow(book.text.Line(line));
-
-  if (const auto tilde = s.find("~|"); tilde != std::string::npos) {
-    // A literal bar: drop the tilde and put the lost column back at the last space, so the row
-    // stays 80 wide; nothing else on this line is a mark.
-    s.erase(tilde, 1);
-    const auto last_space = s.rfind(' ');
-    s.insert(last_space == std::string::npos ? s.size() : last_space, 1, ' ');
-    toolkit.WriteAt(1, row, {state.currentForeground, settings.textBg}, s);
-    return;
-  }
-
-  // Only the first pair of bars is a hyperword; p1 ends as its leading space's screen column.
-  int p1 = 0;
-  if (const auto first = s.find('|'); first != std::string::npos) {
-    s[first] = ' ';
-    p1 = static_cast<int>(first) + 1;
-    const auto second = s.find('|', first + 1);
-    const int p2 = second == std::string::npos ? 0 : static_cast<int>(second) + 1;
-    if (p2 == 0 || p2 - p1 > kMaxHyperwordSpan) {
-      p1 = 0;
-    } else {
-      s[second] = ' ';
-      state.lastHyperword = s.substr(first + 1, second - first - 1);
-      if (state.hyperwordCount < kMaxHyperwords) {
-        ++state.hyperwordCount;
-        state.hyperwords[state.hyperwordCount] = state.lastHyperword;
-      }
-      p1 -= static_cast<int>(std::count(s.begin(), s.begin() + p1, '`'));
+  const LaidOutLine laid = LayOutLine(book.text.Line(line), book.settings);
+  WriteCells(toolkit, row, laid, 1, platform::kColumns);
+  if (laid.literalBar) return;
+  if (laid.hyperColumn != 0) {
+    state.lastHyperword = laid.hyperword;
+    if (state.hyperwordCount < kMaxHyperwords) {
+      ++state.hyperwordCount;
+      state.hyperwords[state.hyperwordCount] = laid.hyperword;
     }
   }
-
-  int column = 0;
-  for (const char c : s) {
-    if (c == '`') {
-      state.emphasisOn = !state.emphasisOn;
-      state.currentForeground = state.emphasisOn ? settings.emphasisFg : settings.textFg;
-      continue;
-    }
-    ++column;
-    toolkit.WriteAt(column, row, {state.currentForeground, settings.textBg}, std::string(1, c));
-  }
-  // Backquotes take no column: the row's remaining cells get the text background.
-  if (column < platform::kColumns) {
-    toolkit.WriteAt(column + 1, row, {settings.textFg, settings.textBg},
-                    std::string(static_cast<std::size_t>(platform::kColumns - column), ' '));
-  }
-  // Emphasis never carries into the next line.
-  if (state.emphasisOn) {
-    state.emphasisOn = false;
-    state.currentForeground = settings.textFg;
-  }
-
-  // Written again after every line so it stays visible over the line that holds the match.
+  // Written again after every line so it stays visible over the line that holds the match; the
+  // line's own hyperword goes over it.
   if (state.matchColumn != 0) {
     WriteClipped(toolkit, state.matchColumn, state.findLine - state.topLine + 1, kMatchColours,
                  state.matchText);
   }
-  if (p1 != 0) {
-    WriteClipped(toolkit, p1, row, {settings.hyperFg, settings.hyperBg},
-                 " " + state.lastHyperword + " ");
+  if (laid.hyperColumn != 0) {
+    WriteCells(toolkit, row, laid, laid.hyperColumn,
+               laid.hyperColumn + static_cast<int>(laid.hyperword.size()) + 1);
   }
 }
 
@@ -209,8 +141,6 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
   const auto& settings = book.settings;
   const int line_count = book.text.lineCount;
   ViewerState state;
-  state.currentForeground = settings.textFg;
-  state.emphasisOn = false;
 
   FillStatusSlots(settings, state);
   state.windowHeight = static_cast<std::int16_t>(std::min(kWindowRows, line_count));
@@ -226,7 +156,7 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
     screen::SetColours(toolkit, settings.textFg, settings.textBg);
     // Taken before clamping, so Find Next continues after a match the window cannot put on top.
     state.findLine = state.topLine;
-    Clamp(state, line_count);
+    state.topLine = ClampTopLine(state.topLine, state.windowHeight, line_count);
     state.bottomLine = static_cast<std::int16_t>(state.topLine + state.windowHeight - 1);
     if (state.topLine != state.previousTop || state.redrawRequested || state.gotoRequested) {
       state.hyperwordCount = 0;

@@ -23,10 +23,6 @@ struct ViewerState {
   std::uint8_t statusChoice = 1;            // 1 or 2: which status text is shown
   // statusTexts[0] is slot 1 (filled at every entry, with or without the print keys), [1] slot 2.
   std::array<std::string, 2> statusTexts{};
-  // Foreground of the next character of a line, and the emphasis a backquote switches on; the
-  // viewer starts every chapter with the chapter's textFg and emphasis off.
-  std::uint8_t currentForeground = 7;
-  bool emphasisOn = false;
   bool quitRequested = false;
   bool redrawRequested = false;  // Find and Find Next
   bool gotoRequested = false;    // Go to line

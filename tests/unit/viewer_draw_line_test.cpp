@@ -1,5 +1,6 @@
-// Line drawing with the marks of the book's text: hyperword bars, the literal tilde-bar and
-// emphasis backquotes, checked cell by cell on the sim screen.
+// The marks of the book's text (hyperword bars, the literal tilde-bar, emphasis backquotes) laid
+// out as a table of lines, and the drawing of laid-out lines on the sim screen: their rows, the
+// hyperwords recorded and the find match over them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/run_time.h"
 #include "platform/sim/sim_machine.h"
 #include "support/sim_session.h"
+#include "viewer/line_layout.h"
 #include "viewer/page_viewer.h"
 
 namespace {
@@ -31,7 +33,6 @@ struct OpenChapter {
     settings.emphasisFg = 14;
     settings.hyperFg = 0;
     settings.hyperBg = 3;
-    state.currentForeground = settings.textFg;
     book::TakeLineArray(program.session, program.book);
     const maker::EncodedText encoded = maker::EncodeText(lines);
     book::ExpandText(program.book.text, encoded.bytes, encoded.codeTable);
@@ -53,67 +54,64 @@ struct OpenChapter {
 
 using sim_test::Padded;
 
-struct MarkCase {
+// A stored line and how it shows: the row's text, its colours column by column ('t' text,
+// 'e' emphasis, 'h' hyperword; the columns past the string are in the text colours), and the
+// hyperword with the column of its leading space (0: none).
+struct LayoutCase {
   const char* name;
   std::string line;
   std::string shown;
-  std::string hyperword;  // empty: none recorded
-  int hyper_column;       // first column in the hyperword colours
+  std::string colours;
+  std::string hyperword;
+  int hyperColumn;
+  bool literalBar = false;
 };
 
-TEST(DrawLine, BarsTildesAndBackquotes) {
+TEST(LayOutLine, MarksBecomeCellsColoursAndAHyperword) {
   const std::string word29(29, 'w');
   const std::string word30(30, 'w');
-  const MarkCase cases[] = {
-      {"a hyperword", "see |Apple| now", "see  Apple  now", "Apple", 5},
-      {"a single bar is a space", "a|b", "a b", "", 0},
-      {"bars 30 apart make a hyperword of 29", "|" + word29 + "|x", " " + word29 + " x", word29, 1},
-      {"bars 31 apart are no hyperword", "|" + word30 + "|x", " " + word30 + "|x", "", 0},
-      {"only the first pair counts", "|one| and |two|", " one  and |two|", "one", 1},
-      {"an empty hyperword", "a||b", "a  b", "", 2},
-      {"a literal bar leaves every other mark", "a~|b `x` |c|", "a|b `x` |c|", "", 0},
+  const LayoutCase cases[] = {
+      {"plain text", "plain text", "plain text", "", "", 0},
+      {"a hyperword", "see |Apple| now", "see  Apple  now", "tttthhhhhhh", "Apple", 5},
+      {"a single bar is a space", "a|b", "a b", "", "", 0},
+      {"bars 30 apart make a hyperword of 29", "|" + word29 + "|x", " " + word29 + " x",
+       std::string(31, 'h'), word29, 1},
+      {"bars 31 apart are no hyperword", "|" + word30 + "|x", " " + word30 + "|x", "", "", 0},
+      {"only the first pair counts", "|one| and |two|", " one  and |two|", "hhhhh", "one", 1},
+      {"an empty hyperword", "a||b", "a  b", "thh", "", 2},
+      {"a literal bar leaves every other mark", "a~|b `x` |c|", "a|b `x` |c|", "", "", 0, true},
       {"a full literal-bar row widens its last space", "a~|b c" + std::string(74, 'x'),
-       "a|b  c" + std::string(74, 'x'), "", 0},
-      {"backquotes shift the hyperword left", "``|Apple|", " Apple ", "Apple", 1},
+       "a|b  c" + std::string(74, 'x'), "", "", 0, true},
+      {"backquotes shift the hyperword left", "``|Apple|", " Apple ", "hhhhhhh", "Apple", 1},
+      {"backquotes emphasise without taking columns", "x`bold`y", "xboldy", "teeeet", "", 0},
+      {"an unclosed backquote emphasises to the end of its line", "a`bc", "abc",
+       "t" + std::string(78, 'e'), "", 0},
+      {"the hyperword shows over emphasis", "`a |b| c`", "a  b  c", "eehhhee", "b", 3},
+      {"the 81st character is not shown", std::string(80, 'a') + "z", std::string(80, 'a'), "", "",
+       0},
   };
+  book::ChapterLook look;
+  look.textFg = 15;
+  look.textBg = 1;
+  look.emphasisFg = 14;
+  look.hyperFg = 0;
+  look.hyperBg = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenChapter chapter({c.line});
-    chapter.Draw(1, 1);
-    EXPECT_EQ(chapter.Row(1), Padded(c.shown));
-    const bool recorded = c.hyper_column != 0;
-    ASSERT_EQ(chapter.state.hyperwordCount, recorded ? 1 : 0);
-    if (recorded) {
-      EXPECT_EQ(chapter.state.hyperwords[1], c.hyperword);
+    const viewer::LaidOutLine laid = viewer::LayOutLine(c.line, look);
+    EXPECT_EQ(laid.text, Padded(c.shown));
+    EXPECT_EQ(laid.hyperword, c.hyperword);
+    EXPECT_EQ(laid.hyperColumn, c.hyperColumn);
+    EXPECT_EQ(laid.literalBar, c.literalBar);
+    std::string colours;
+    for (const std::uint8_t attribute : laid.attributes) {
+      colours += attribute == kText       ? 't'
+                 : attribute == kEmphasis ? 'e'
+                 : attribute == kHyper    ? 'h'
+                                          : '?';
     }
-    const int hyper_width = static_cast<int>(c.hyperword.size()) + 2;
-    for (int column = 1; column <= 80; ++column) {
-      const bool in_hyperword =
-          recorded && column >= c.hyper_column && column < c.hyper_column + hyper_width;
-      EXPECT_EQ(chapter.Attr(column, 1), in_hyperword ? kHyper : kText) << "column " << column;
-    }
+    EXPECT_EQ(colours, c.colours + std::string(80 - c.colours.size(), 't'));
   }
-}
-
-TEST(DrawLine, BackquotesEmphasiseWithoutTakingColumns) {
-  OpenChapter chapter({"x`bold`y", "a`bc", "de"});
-  chapter.Draw(1, 3);
-  EXPECT_EQ(chapter.Row(1), Padded("xboldy"));
-  const std::uint8_t row1[] = {kText, kEmphasis, kEmphasis, kEmphasis, kEmphasis, kText};
-  for (int column = 1; column <= 6; ++column)
-    EXPECT_EQ(chapter.Attr(column, 1), row1[column - 1]) << "column " << column;
-  // The two columns the backquotes did not take are cleared in the text colours.
-  EXPECT_EQ(chapter.Attr(79, 1), kText);
-  EXPECT_EQ(chapter.Attr(80, 1), kText);
-
-  // An unclosed backquote emphasises to the end of its own line only.
-  EXPECT_EQ(chapter.Row(2), Padded("abc"));
-  EXPECT_EQ(chapter.Attr(1, 2), kText);
-  EXPECT_EQ(chapter.Attr(2, 2), kEmphasis);
-  EXPECT_EQ(chapter.Attr(79, 2), kEmphasis);
-  EXPECT_EQ(chapter.Attr(1, 3), kText);
-  EXPECT_FALSE(chapter.state.emphasisOn);
-  EXPECT_EQ(chapter.state.currentForeground, 15);
 }
 
 TEST(DrawLine, RecordsOneHyperwordPerLineInLineOrder) {
