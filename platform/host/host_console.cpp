@@ -1,5 +1,6 @@
-// The terminal console: drawing the text memory through ncursesw, reading and decoding input
-// with poll(), the size notice, and giving the terminal back.
+// The terminal console: drawing the text memory in frames of the encoder, curses for the
+// terminal's modes and the size notice, reading and decoding input with poll(), and giving the
+// terminal back.
 #define NCURSES_WIDECHAR 1
 #include "platform/host/host_console.h"
 
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/host/terminal_codes.h"
 #include "platform/host/terminal_guard.h"
 
 namespace platform::host {
@@ -44,22 +45,11 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// Pair 0 cannot be set, so pairs count from 1. A terminal of 8 colours and 64 pairs has one
-// pair too few: grey on grey (white on grey, in bold) takes the pair of magenta on brown, the
-// rarest combination, which is drawn as brown on magenta reversed.
-constexpr int kSpareForeground = 5;
-constexpr int kSpareBackground = 6;
-
-bool IsSpareCombination(int foreground, int background) {
-  return (foreground & 7) == kSpareForeground && background == kSpareBackground;
-}
-
-short PairNumber(int foreground, int background, bool bright_colours, bool pairs_short) {
-  if (bright_colours) return static_cast<short>(1 + foreground + 16 * background);
-  if (pairs_short && (foreground & 7) == 7 && background == 7) {
-    return static_cast<short>(1 + kSpareForeground + 8 * kSpareBackground);
-  }
-  return static_cast<short>(1 + (foreground & 7) + 8 * background);
+// A new line written to the terminal comes out as return and new line (ONLCR).
+bool NewlineReturns() {
+  termios settings{};
+  return ::tcgetattr(kOutputFd, &settings) == 0 && (settings.c_oflag & OPOST) != 0 &&
+         (settings.c_oflag & ONLCR) != 0;
 }
 
 // Words of the notice laid into lines of at most `width` characters.
@@ -81,12 +71,6 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 }
 
 }  // namespace
-
-int CursesColour(int dos_colour) {
-  static constexpr int kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kCurses[dos_colour & 7];
-}
 
 HostConsole::HostConsole(const HostOptions& options) {
   if (::isatty(kInputFd) == 0 || ::isatty(kOutputFd) == 0) {
@@ -132,32 +116,25 @@ void HostConsole::Activate() {
     if (hand_over_ != nullptr) hand_over_->TakenOver();
   }
   active_ = true;
-  full_redraw_ = true;
   cursor_visibility_ = -1;
-  refresh();
+  refresh();  // curses clears the screen in its normal colours
+  if (!encoder_) encoder_.emplace(ReadTerminalCodes(NewlineReturns()));
+  encoder_->ClearedInNormal();
+  full_redraw_ = notice_shown_;
+  presented_ = false;
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOn);
 }
 
+// The frames set the terminal's colours themselves; curses only keeps its normal colours
+// (grey on black) for the size notice and its clears.
 void HostConsole::SetUpColours() {
   colour_ = has_colors();
-  if (!colour_) return;
-  start_color();
-  bright_colours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-  pairs_short_ = !bright_colours_ && COLOR_PAIRS <= 8 * 8;
-  const int foregrounds = bright_colours_ ? 16 : 8;
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      if (pairs_short_ && IsSpareCombination(fg, bg)) continue;
-      const short pair = PairNumber(fg, bg, bright_colours_, pairs_short_);
-      if (pair >= COLOR_PAIRS) continue;
-      init_pair(pair, static_cast<short>(CursesColour(fg) + (fg >= 8 ? 8 : 0)),
-                static_cast<short>(CursesColour(bg)));
-    }
-  }
+  if (colour_) start_color();
 }
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
+  HandBackToCurses();
   if (hand_over_ != nullptr) hand_over_->GivenBack();
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
   curs_set(1);
@@ -175,6 +152,7 @@ bool HostConsole::HandleResize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   clearok(curscr, TRUE);
+  if (encoder_) encoder_->SetTerminalSize(COLS, LINES);
   full_redraw_ = true;
   return true;
 }
@@ -183,6 +161,7 @@ void HostConsole::DrawSizeNotice() {
   const std::string notice = "This book needs a terminal of at least 80 x 25; this one is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) +
                              ". Please enlarge it.";
+  HandBackToCurses();
   attrset(A_NORMAL);
   erase();
   int row = 0;
@@ -196,31 +175,22 @@ void HostConsole::DrawSizeNotice() {
   full_redraw_ = true;
 }
 
-void HostConsole::DrawCell(int column, int row) {
-  const Cell& cell = text_.At(column, row);
-  const int foreground = cell.attribute & 0x0f;
-  const int background = (cell.attribute >> 4) & 0x07;
-  char32_t glyph = Cp437ToUnicode(cell.character);
-  if (glyph < 0x20) glyph = U' ';
-  const wchar_t characters[2] = {static_cast<wchar_t>(glyph), L'\0'};
-  attr_t attributes = A_NORMAL;
-  short pair = 0;
-  if (colour_) {
-    if (pairs_short_ && IsSpareCombination(foreground, background)) {
-      pair = PairNumber(background, foreground & 7, bright_colours_, pairs_short_);
-      attributes |= A_REVERSE;
-    } else {
-      pair = PairNumber(foreground, background, bright_colours_, pairs_short_);
-    }
-    if (pair >= COLOR_PAIRS) pair = 0;
-    if (!bright_colours_ && foreground >= 8) attributes |= A_BOLD;
-  } else {
-    if (background != 0) attributes |= A_REVERSE;
-    if (foreground >= 8) attributes |= A_BOLD;
+// Curses writes to the terminal (the size notice, the give-back) in its normal colours with the
+// cursor where it last left it, so both are put back first; its next refresh clears.
+void HostConsole::HandBackToCurses() {
+  if (!encoder_) return;
+  std::string bytes = encoder_->HandBack();
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+    if (const char* move = tiparm(cup, getcury(curscr), getcurx(curscr))) bytes += move;
   }
-  cchar_t drawn{};
-  setcchar(&drawn, characters, attributes, pair, nullptr);
-  mvadd_wch(row - 1, column - 1, &drawn);
+  WriteFrame(bytes);
+  clearok(curscr, TRUE);
+  presented_ = false;
+}
+
+void HostConsole::WriteFrame(const std::string& bytes) {
+  if (!bytes.empty()) WriteToTerminal(kOutputFd, bytes);
 }
 
 void HostConsole::Present() {
@@ -235,23 +205,20 @@ void HostConsole::Present() {
     notice_shown_ = false;
     full_redraw_ = true;
   }
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      if (full_redraw_ || text_.At(column, row) != shown_.At(column, row)) DrawCell(column, row);
-    }
+  if (full_redraw_) {
+    encoder_->Forget();
+  } else if (presented_ && text_ == shown_) {
+    return;
   }
+  // The cursor is hidden before the frame and shown after it, so it never runs across it.
+  const int visibility = text_.cursor.visible ? 1 : 0;
+  if (visibility == 0 && cursor_visibility_ != 0) curs_set(0);
+  WriteFrame(encoder_->Frame(text_));
+  if (visibility == 1 && cursor_visibility_ != 1) curs_set(1);
+  cursor_visibility_ = visibility;
   shown_ = text_;
+  presented_ = true;
   full_redraw_ = false;
-  const CursorState& cursor = text_.cursor;
-  const int visibility = cursor.visible ? 1 : 0;
-  if (visibility != cursor_visibility_) {
-    curs_set(visibility);
-    cursor_visibility_ = visibility;
-  }
-  if (cursor.visible && TextMemory::OnScreen(cursor.column, cursor.row)) {
-    move(cursor.row - 1, cursor.column - 1);
-  }
-  refresh();
 }
 
 bool HostConsole::EndPending() const { return input_closed_ || EndRequested(); }
@@ -301,7 +268,10 @@ void HostConsole::DropInputWhileTooSmall() {
 }
 
 std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
-  Present();
+  // Keys that came while the last frame was being written are taken before the next frame is
+  // drawn, so a key held down on a slow line folds into one frame instead of queueing many.
+  Pump(0);
+  if (queue_.empty()) Present();
   const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
   while (true) {
     if (EndPending()) {

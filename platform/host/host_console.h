@@ -1,21 +1,21 @@
-// The console on a terminal: the 80 x 25 text memory drawn through ncursesw at the top-left
-// (code page 437 as Unicode glyphs, DOS colours on the terminal's), keys and the mouse decoded
-// from the terminal's bytes, and the tick clock on the monotonic clock.
+// The console on a terminal: the 80 x 25 text memory drawn at the top-left in the fewest bytes
+// the terminal's own control strings allow (code page 437 as Unicode glyphs, DOS colours on the
+// terminal's), curses holding the terminal's modes, keys and the mouse decoded from the
+// terminal's bytes, and the tick clock on the monotonic clock.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
+#include "platform/host/frame_encoder.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/key_decoder.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 
 namespace platform::host {
-
-// The curses colour number (0-7) of a DOS colour's hue (DOS 1 is blue, curses' 1 is red).
-int CursesColour(int dos_colour);
 
 // Told when the terminal is given back (to a child program, at the end) and taken over again.
 class TerminalHandOver {
@@ -57,23 +57,24 @@ class HostConsole final : public Console {
   bool HandleResize();  // true when the window size changed
   void DropInputWhileTooSmall();
   void DrawSizeNotice();
-  void DrawCell(int column, int row);
+  void HandBackToCurses();
+  void WriteFrame(const std::string& bytes);
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
   void Pump(int wait_ms);
   void TakeDecoded();
   bool EndPending() const;
 
   TextMemory text_;
-  TextMemory shown_;         // what the terminal shows now
+  TextMemory shown_;         // what the last frame showed
+  bool presented_ = false;   // shown_ is on the terminal
   bool full_redraw_ = true;  // the terminal's contents are unknown
-  bool active_ = false;      // curses owns the terminal
-  bool started_ = false;     // curses was set up once
+  std::optional<FrameEncoder> encoder_;
+  bool active_ = false;   // curses owns the terminal
+  bool started_ = false;  // curses was set up once
   bool notice_shown_ = false;
   bool colour_ = true;
   bool mouse_ = false;
-  bool bright_colours_ = false;  // colours 8-15 exist; else bright is bold
-  bool pairs_short_ = false;     // 8 colours with 64 pairs: one combination shares a pair
-  int cursor_visibility_ = -1;   // as last sent to curs_set
+  int cursor_visibility_ = -1;  // as last sent to curs_set
   bool break_pending_ = false;
   bool input_closed_ = false;  // the terminal hung up
   KeyDecoder decoder_;

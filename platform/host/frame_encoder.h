@@ -1,0 +1,116 @@
+// The bytes of one frame: what takes the terminal from the cells it shows to the text memory,
+// in the terminal's own control strings, as few as it allows. It keeps what the terminal shows
+// (cells, cursor, colours) and chooses per frame among plain changes, a scroll of a band of rows
+// by insert and delete line, and a clear in the frame's background colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/text_memory.h"
+
+namespace platform::host {
+
+// The control strings of one terminal, read from its terminfo entry by the console (tests give
+// ANSI ones). An empty string or function is a capability the terminal lacks; the functions
+// (rows and columns 1-based) are asked once for each value the frames use.
+struct TerminalCodes {
+  std::function<std::string(int row, int column)> move_to;  // the one every terminal has
+  std::function<std::string(int column)> column_to;         // on the same row
+  std::function<std::string(int row)> row_to;               // in the same column
+  std::function<std::string(int count)> right;
+  std::function<std::string(int count)> insert_lines;  // blank lines at the cursor's row
+  std::function<std::string(int count)> delete_lines;
+  std::string carriage_return;
+  std::string newline;  // to column 1 of the next row
+  std::string home;
+  std::string clear;  // the whole screen, cursor home
+  std::string erase_line_end;
+  std::string attributes_off;
+  std::string bold;
+  std::string reverse;
+  std::array<std::string, 16> foreground;  // by DOS colour; without colours, all empty
+  std::array<std::string, 8> background;
+  bool bright_foregrounds = false;      // 16 foregrounds; else bright is bold
+  bool back_colour_erase = false;       // erased and inserted cells take the background colour
+  bool last_cell_scrolls = false;       // writing the bottom-right cell scrolls the screen
+  std::array<std::string, 256> glyphs;  // code page 437 character to the terminal's bytes
+  int columns = kColumns;               // the terminal's size; the text memory is at its top-left
+  int rows = kRows;
+};
+
+class FrameEncoder {
+ public:
+  explicit FrameEncoder(TerminalCodes codes);
+  FrameEncoder(const FrameEncoder&) = delete;
+  FrameEncoder& operator=(const FrameEncoder&) = delete;
+
+  // The terminal was resized: its contents are unknown.
+  void SetTerminalSize(int columns, int rows);
+
+  // The terminal's contents, cursor and colours are unknown (a resize, a notice, a hand-over).
+  void Forget();
+  // The terminal was just cleared in its normal colours (grey on black) and attributes off.
+  void ClearedInNormal();
+  // The bytes that make the terminal show `target`, cursor included (not its visibility).
+  std::string Frame(const TextMemory& target);
+  // The bytes that leave the terminal in its normal colours and attributes, as curses expects it
+  // whenever it writes itself; what the terminal shows is forgotten.
+  std::string HandBack();
+
+  // Cells as the encoder tracks them: character | attribute << 8; kUnknown when not known.
+  static constexpr std::uint16_t kUnknown = 0xffff;
+
+ private:
+  struct Pen {
+    bool known = false;
+    int foreground = -1;  // DOS colour set on the terminal; -1: the terminal's default
+    int background = -1;
+    bool bold = false;
+    bool reverse = false;
+  };
+  struct State {
+    std::array<std::uint16_t, kColumns * kRows> cells{};
+    int row = 0;  // cursor, 1-based; 0: not known
+    int column = 0;
+    Pen pen;
+  };
+  struct Draft {
+    State state;
+    std::string bytes;
+  };
+  // A parameterised string, made when first needed and kept.
+  class Cached {
+   public:
+    Cached(std::function<std::string(int)> make, int values);
+    const std::string& operator()(int value) const;
+
+   private:
+    std::function<std::string(int)> make_;
+    mutable std::vector<std::string> made_;
+    mutable std::vector<bool> done_;
+  };
+
+  void MoveTo(Draft& draft, int row, int column) const;
+  void SetAttribute(Draft& draft, std::uint8_t attribute) const;
+  void DrawRow(Draft& draft, const TextMemory& target, int row) const;
+  void DrawChanges(Draft& draft, const TextMemory& target) const;
+  void ShiftBand(Draft& draft, const TextMemory& target, int top, int bottom, int shift) const;
+  bool MovesRows() const;
+  static bool RowShown(const State& state, const TextMemory& target, int target_row, int shown_row);
+  bool Scroll(Draft& draft, const TextMemory& target) const;
+  bool BlankRows(Draft& draft, const TextMemory& target) const;
+  bool ClearFirst(Draft& draft, const TextMemory& target) const;
+  bool ErasesInColour(std::uint8_t attribute) const;
+
+  std::size_t MoveCost(const State& state, int row, int column) const;
+
+  TerminalCodes codes_;
+  Cached move_to_, column_to_, row_to_, right_, insert_lines_, delete_lines_;
+  State state_;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,112 @@
+// Terminfo strings through tigetstr and tiparm, made into the encoder's codes.
+#define NCURSES_WIDECHAR 1
+#include "platform/host/terminal_codes.h"
+
+#include <curses.h>
+
+#include <climits>
+#include <cwchar>
+#include <string>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace platform::host {
+namespace {
+
+std::string Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  return text;
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+std::string Expanded(const std::string& capability, int first, int second = 0) {
+  const char* text = tiparm(capability.c_str(), first, second);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+// A capability of one parameter: the value given is shifted by `offset` (terminfo counts
+// positions from 0); `single` is the shorter form for a value of 1, if the terminal has one.
+std::function<std::string(int)> WithParameter(const char* name, int offset,
+                                              const char* single = nullptr) {
+  const std::string capability = Capability(name);
+  const std::string one = single == nullptr ? std::string() : Capability(single);
+  if (capability.empty() && one.empty()) return {};
+  return [capability, one, offset](int value) {
+    const std::string general =
+        capability.empty() ? std::string() : Expanded(capability, value + offset);
+    if (value == 1 && !one.empty() && (general.empty() || one.size() <= general.size())) return one;
+    if (!general.empty()) return general;
+    std::string repeated;  // only the single form: repeated
+    for (int i = 0; i < value; ++i) repeated += one;
+    return repeated;
+  };
+}
+
+// Each character as the locale writes it; what it cannot write shows as '?'.
+std::string Glyph(std::uint8_t character) {
+  char32_t glyph = Cp437ToUnicode(character);
+  if (glyph < 0x20) glyph = U' ';
+  char bytes[MB_LEN_MAX] = {};
+  std::mbstate_t state{};
+  const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state);
+  return length == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, length);
+}
+
+}  // namespace
+
+int CursesColour(int dos_colour) {
+  static constexpr int kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kCurses[dos_colour & 7];
+}
+
+TerminalCodes ReadTerminalCodes(bool newline_returns) {
+  TerminalCodes codes;
+  const std::string cup = Capability("cup");
+  if (!cup.empty()) {
+    codes.move_to = [cup](int row, int column) { return Expanded(cup, row - 1, column - 1); };
+  }
+  codes.column_to = WithParameter("hpa", -1);
+  codes.row_to = WithParameter("vpa", -1);
+  codes.right = WithParameter("cuf", 0, "cuf1");
+  codes.insert_lines = WithParameter("il", 0, "il1");
+  codes.delete_lines = WithParameter("dl", 0, "dl1");
+  codes.carriage_return = Capability("cr");
+  codes.newline = newline_returns ? "\n" : codes.carriage_return + "\n";
+  codes.home = Capability("home");
+  codes.clear = Capability("clear");
+  codes.erase_line_end = Capability("el");
+  codes.attributes_off = Capability("sgr0");
+  codes.bold = Capability("bold");
+  codes.reverse = Capability("rev");
+  if (has_colors()) {
+    // setaf takes the ANSI order, setf the DOS one.
+    const std::string setaf = Capability("setaf"), setab = Capability("setab");
+    const std::string setf = Capability("setf"), setb = Capability("setb");
+    const bool ansi = !setaf.empty() && !setab.empty();
+    if (ansi || (!setf.empty() && !setb.empty())) {
+      codes.bright_foregrounds = COLORS >= 16;
+      for (int dos = 0; dos < 16; ++dos) {
+        const int bright = codes.bright_foregrounds && dos >= 8 ? 8 : 0;
+        codes.foreground[static_cast<std::size_t>(dos)] =
+            ansi ? Expanded(setaf, CursesColour(dos) + bright) : Expanded(setf, (dos & 7) + bright);
+      }
+      for (int dos = 0; dos < 8; ++dos) {
+        codes.background[static_cast<std::size_t>(dos)] =
+            ansi ? Expanded(setab, CursesColour(dos)) : Expanded(setb, dos);
+      }
+    }
+  }
+  codes.back_colour_erase = Flag("bce");
+  codes.last_cell_scrolls = Flag("am") && !Flag("xenl");
+  for (int c = 0; c < 256; ++c)
+    codes.glyphs[static_cast<std::size_t>(c)] = Glyph(static_cast<std::uint8_t>(c));
+  codes.columns = COLS;
+  codes.rows = LINES;
+  return codes;
+}
+
+}  // namespace platform::host
