@@ -1,6 +1,8 @@
-// ExpandText throughput on a chapter as large as the format allows (about 50,000 bytes).
+// ExpandText throughput on a chapter as large as the format allows (about 50,000 bytes), beside
+// memcpy of the same expanded lines into the same slots: the least any expansion must do.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +45,23 @@ void BM_ExpandText(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandText);
 
-}  // namespace
+void BM_MemcpySameLines(benchmark::State& state) {
+  const maker::EncodedText chapter = FullChapter();
+  std::vector<std::byte> slots(book::ChapterText::kChapterBufferBytes);
+  book::ChapterText expanded(slots.data(), book::ChapterText::kChapterSlots);
+  book::ExpandText(expanded, chapter.bytes, chapter.codeTable);
+  const std::vector<std::byte> lines = slots;
+  for (auto _ : state) {
+    for (int line = 0; line < expanded.lineCount; ++line) {
+      const std::size_t at = static_cast<std::size_t>(line) * book::ChapterText::kSlotBytes;
+      const auto length = static_cast<std::size_t>(lines[at]) + 1;
+      std::memcpy(slots.data() + at, lines.data() + at, length);
+    }
+    benchmark::DoNotOptimize(slots.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chapter.bytes.size()));
+}
+BENCHMARK(BM_MemcpySameLines);
 
-BENCHMARK_MAIN();
+}  // namespace

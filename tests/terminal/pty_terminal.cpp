@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -99,7 +100,10 @@ const VTermScreenCallbacks kScreenCallbacks = {nullptr, nullptr, nullptr, VTermH
 
 PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::string>& arguments,
                          const PtyOptions& options)
-    : columns_(options.columns), rows_(options.rows) {
+    : columns_(options.columns),
+      rows_(options.rows),
+      read_bytes_per_second_(options.read_bytes_per_second),
+      pacing_start_(Clock::now()) {
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
@@ -174,11 +178,32 @@ void PtyTerminal::Resize(int columns, int rows) {
 
 bool PtyTerminal::Pump(int wait_ms) {
   if (closed_) return false;
+  std::size_t allowed = 4096;
+  if (read_bytes_per_second_ > 0) {
+    // A slow line: no more bytes than the line could have carried since the start; what the
+    // child wrote beyond that waits in the terminal's buffer, as it would behind a modem.
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - pacing_start_).count();
+    const auto carried = static_cast<std::size_t>(elapsed * read_bytes_per_second_);
+    // An idle line banks no more than a twentieth of a second.
+    const auto burst = static_cast<std::size_t>(read_bytes_per_second_ / 20 + 1);
+    if (carried > paced_bytes_ + burst) paced_bytes_ = carried - burst;
+    allowed = carried > paced_bytes_ ? std::min<std::size_t>(carried - paced_bytes_, 4096) : 0;
+    if (allowed == 0) {
+      ::usleep(static_cast<useconds_t>(std::min(wait_ms, 10) * 1000));
+      return true;
+    }
+  }
   pollfd fd{master_fd_, POLLIN, 0};
   if (::poll(&fd, 1, wait_ms) <= 0) return true;
   char buffer[4096];
   while (true) {
-    const ssize_t n = ::read(master_fd_, buffer, sizeof buffer);
+    const ssize_t n = ::read(master_fd_, buffer, allowed);
+    if (n > 0 && read_bytes_per_second_ > 0) {
+      paced_bytes_ += static_cast<std::size_t>(n);
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+      return true;
+    }
     if (n > 0) {
       output_.append(buffer, static_cast<std::size_t>(n));
       vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
@@ -267,6 +292,12 @@ std::string PtyTerminal::Dump() const {
   std::string dump;
   for (int row = 1; row <= rows_; ++row) dump += RowText(row) + "|\n";
   return dump;
+}
+
+bool PtyTerminal::ApplicationCursorKeys() const {
+  const std::size_t set = output_.rfind("\x1b[?1h");
+  const std::size_t reset = output_.rfind("\x1b[?1l");
+  return set != std::string::npos && (reset == std::string::npos || reset < set);
 }
 
 std::string PtyTerminal::RestoreProblems() const {

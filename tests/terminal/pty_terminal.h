@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ struct PtyOptions {
   int rows = 25;
   std::vector<std::pair<std::string, std::string>> environment;  // added to the child's
   std::string working_directory;                                 // empty: the test's own
+  int read_bytes_per_second = 0;  // a slow line: the output is read no faster (0: at once)
 };
 
 class PtyTerminal {
@@ -62,6 +64,9 @@ class PtyTerminal {
   bool CursorVisible() const { return cursor_visible_; }
   int MouseMode() const { return mouse_mode_; }  // 0: mouse reporting off
   const std::string& Output() const { return output_; }
+  pid_t ChildId() const { return child_; }
+  // The child switched the cursor keys to application mode (arrows are then ESC O A and so on).
+  bool ApplicationCursorKeys() const;
   // What is wrong with the terminal as the child left it ("" when it was given back in good
   // order): main screen, cursor visible, mouse reporting off, line mode and echo on again.
   std::string RestoreProblems() const;
@@ -83,6 +88,9 @@ class PtyTerminal {
   bool alt_screen_ = false;
   bool cursor_visible_ = true;
   int mouse_mode_ = 0;
+  int read_bytes_per_second_ = 0;
+  std::chrono::steady_clock::time_point pacing_start_{};
+  std::size_t paced_bytes_ = 0;
 };
 
 }  // namespace terminal_test
