@@ -9,6 +9,7 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/text_memory.h"
 #include "screen/list_picker.h"
+#include "support/screen_assert.h"
 #include "support/sim_session.h"
 
 namespace screen {
@@ -106,16 +107,17 @@ TEST(Picker, FourItemsDrawABoxWithPlainAndHighlightedItems) {
   EXPECT_EQ(s.At(box.x2, box.y2).character, 217);
   EXPECT_EQ(s.At(box.x2, box.y1 + 1).character, 179);  // no arrows
   EXPECT_EQ(s.At(box.x2, box.y2 - 1).character, 179);
-  EXPECT_EQ(s.At(box.x1, box.y1).attribute, kBorderAttr);
-  EXPECT_EQ(Cells(s, 33, 8, 14), "   alpha      ");
-  EXPECT_EQ(s.At(33, 8).attribute, kItemAttr);
-  EXPECT_EQ(Cells(s, 33, 9, 14), "\x10  Bravo     \x11");
-  for (int col = 33; col <= 46; ++col) EXPECT_EQ(s.At(col, 9).attribute, kHighlightAttr) << col;
-  // The first capital is accented: none in "alpha", "X" of "charlie X" at position 9.
-  EXPECT_EQ(s.At(44, 10).character, 'X');
-  EXPECT_EQ(s.At(44, 10).attribute, kCapitalAttr);
-  EXPECT_EQ(s.At(36, 10).attribute, kItemAttr);
-  EXPECT_EQ(s.At(36, 11).attribute, kCapitalAttr);  // "Delta"
+  // Items in the item colours, the selection's bar highlighted between its markers, and the
+  // first capital accented: none in "alpha", the "X" of "charlie X", the "D" of "Delta".
+  EXPECT_TRUE(sim_test::ScreenShows(
+      s,
+      {.column = 32,
+       .row = 8,
+       .text = {"\xB3   alpha      \xB3", "\xB3\x10  Bravo     \x11\xB3", "\xB3   charlie X  \xB3",
+                "\xB3   Delta      \xB3"},
+       .colours = {"biiiiiiiiiiiiiib", "bhhhhhhhhhhhhhhb", "biiiiiiiiiiiciib", "biiiciiiiiiiiiib"},
+       .legend = {
+           {'b', kBorderAttr}, {'i', kItemAttr}, {'h', kHighlightAttr}, {'c', kCapitalAttr}}}));
   EXPECT_EQ(out.result.selected, 2);
   EXPECT_EQ(out.result.top, 1);
   EXPECT_EQ(out.result.lastKey, k::kEnter);

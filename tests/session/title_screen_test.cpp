@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "platform/text_memory.h"
+#include "support/screen_assert.h"
 #include "support/sim_session.h"
 
 namespace menu {
@@ -88,21 +89,6 @@ class Expected {
   TextMemory screen_;
 };
 
-void ExpectSameCells(const TextMemory& shown, const TextMemory& expected) {
-  for (int row = 1; row <= platform::kRows; ++row) {
-    for (int col = 1; col <= platform::kColumns; ++col) {
-      const platform::Cell& s = shown.At(col, row);
-      const platform::Cell& e = expected.At(col, row);
-      if (s == e) continue;
-      ADD_FAILURE() << "cell " << col << "," << row << ": shown " << int{s.character} << "/"
-                    << int{s.attribute} << ", expected " << int{e.character} << "/"
-                    << int{e.attribute} << "\n"
-                    << shown.Dump();
-      return;
-    }
-  }
-}
-
 TEST(TitleScreen, CentredDoubleBoxWithShadowAroundAFortyCharacterTitle) {
   book::BookHeader h = Header();
   h.titleBoxStyle = 7;
@@ -114,7 +100,7 @@ TEST(TitleScreen, CentredDoubleBoxWithShadowAroundAFortyCharacterTitle) {
   e.Box(18, 1, 61, 3, 2);
   e.Shadow(62, 3, 19);
   e.Title(19, 2, " " + title + " ");
-  ExpectSameCells(Shown(h), e.screen());
+  EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
 }
 
 TEST(TitleScreen, FullWidthRightAlignedTitlesEndOnColumn78) {
@@ -128,7 +114,7 @@ TEST(TitleScreen, FullWidthRightAlignedTitlesEndOnColumn78) {
   e.Title(2, 2, " " + std::string(71, ' ') + "Short" + " ");
   e.Title(2, 3, " " + std::string(56, ' ') + "A longer second line" + " ");
   e.Title(2, 4, " " + std::string(71, ' ') + "Third" + " ");
-  ExpectSameCells(Shown(h), e.screen());
+  EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
 }
 
 TEST(TitleScreen, FullWidthWithShadowCentresTitlesInColumns2To75) {
@@ -143,13 +129,13 @@ TEST(TitleScreen, FullWidthWithShadowCentresTitlesInColumns2To75) {
   // 71 blanks around "Odd": the smaller half first.
   e.Title(2, 2, std::string(35, ' ') + "Odd" + std::string(36, ' '));
   e.Title(2, 3, std::string(35, ' ') + "Even" + std::string(35, ' '));
-  ExpectSameCells(Shown(h), e.screen());
+  EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
 }
 
 TEST(TitleScreen, AllTitleLinesEmptyShowsOnlyBackdropAndKeys) {
   book::BookHeader h = Header();
   h.titleBoxStyle = 7;
-  ExpectSameCells(Shown(h), Expected(h).screen());
+  EXPECT_TRUE(sim_test::SameScreen(Shown(h), Expected(h).screen()));
 }
 
 TEST(TitleScreen, OnlyLineTwoGivesABlankFirstRow) {
@@ -162,7 +148,7 @@ TEST(TitleScreen, OnlyLineTwoGivesABlankFirstRow) {
   e.Box(2, 1, 11, 4, 2);
   e.Title(3, 2, std::string(8, ' '));
   e.Title(3, 3, " Middle ");
-  ExpectSameCells(Shown(h), e.screen());
+  EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
 }
 
 TEST(TitleScreen, RightPlacementsEndOnColumns79And78) {
@@ -182,7 +168,7 @@ TEST(TitleScreen, RightPlacementsEndOnColumns79And78) {
       e.Title(71, 2, " Right ");
     }
     SCOPED_TRACE(style);
-    ExpectSameCells(Shown(h), e.screen());
+    EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
   }
 }
 
@@ -219,7 +205,7 @@ TEST(TitleScreen, PlacementsAndAlignmentsOfAFiveColumnTitle) {
     e.Title(c.left + 1, 2, c.line1);
     e.Title(c.left + 1, 3, c.line2);
     SCOPED_TRACE(c.name);
-    ExpectSameCells(Shown(h), e.screen());
+    EXPECT_TRUE(sim_test::SameScreen(Shown(h), e.screen()));
   }
 }
 
@@ -230,7 +216,7 @@ TEST(TitleScreen, ValuesOutsideTheFormatAreShownCentred) {
   book::BookHeader odd = centred;
   odd.titleAlign = 9;
   odd.titleBoxPosition = 200;
-  ExpectSameCells(Shown(odd), Shown(centred));
+  EXPECT_TRUE(sim_test::SameScreen(Shown(odd), Shown(centred)));
 }
 
 }  // namespace

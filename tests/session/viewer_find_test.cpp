@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/screen_assert.h"
 #include "tests/session/viewer_session.h"
 #include "viewer/status_line.h"
 
@@ -87,12 +88,13 @@ TEST(Find, MovesTheWindowAndHighlightsTheMatch) {
       ExpectNoHighlight(machine);
       continue;
     }
-    const auto& text = machine.Text();
-    const int width = static_cast<int>(c.match_text.size());
-    EXPECT_EQ(machine.RowText(c.match_row).substr(c.match_column - 1, width), c.match_text);
-    for (int column = c.match_column; column < c.match_column + width; ++column)
-      EXPECT_EQ(text.At(column, c.match_row).attribute, kMatchAttr) << column;
-    EXPECT_NE(text.At(c.match_column + width, c.match_row).attribute, kMatchAttr);
+    // The match in the match colours, and the cell after it not.
+    EXPECT_TRUE(sim_test::ScreenShows(machine.Text(),
+                                      {.column = c.match_column,
+                                       .row = c.match_row,
+                                       .text = {c.match_text},
+                                       .colours = {std::string(c.match_text.size(), 'm') + "t"},
+                                       .legend = {{'m', kMatchAttr}, {'t', kTextAttr}}}));
   }
 }
 

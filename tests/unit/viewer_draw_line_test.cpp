@@ -3,6 +3,7 @@
 // hyperwords recorded and the find match over them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "maker/text_encoder.h"
 #include "platform/run_time.h"
 #include "platform/sim/sim_machine.h"
+#include "support/screen_assert.h"
 #include "support/sim_session.h"
 #include "viewer/line_layout.h"
 #include "viewer/page_viewer.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr std::uint8_t kText = 15 + 16 * 1;
 constexpr std::uint8_t kEmphasis = 14 + 16 * 1;
 constexpr std::uint8_t kHyper = 0 + 16 * 3;
+constexpr std::uint8_t kMatch = 14 + 16 * 4;
+const std::map<char, std::uint8_t> kLegend = {{'t', kText}, {'m', kMatch}};
 
 // A program context with `lines` as the open chapter in white on blue, emphasis yellow and
 // hyperwords black on cyan.
@@ -43,8 +47,6 @@ struct OpenChapter {
     for (int line = first; line <= last; ++line)
       viewer::DrawLine(program.session, program.book, state, line);
   }
-  std::string Row(int row) { return machine.RowText(row); }
-  std::uint8_t Attr(int column, int row) { return machine.Text().At(column, row).attribute; }
 
   platform::sim::SimMachine machine;
   platform::RunTime run_time;
@@ -132,11 +134,10 @@ TEST(DrawLine, DrawsOnTheRowOfItsLineAndRepeatsTheMatch) {
   chapter.state.matchColumn = 7;
   chapter.state.matchText = "apple";
   chapter.Draw(2, 3);
-  EXPECT_EQ(chapter.Row(1), Padded("two"));
-  EXPECT_EQ(chapter.Row(2), Padded("three apple"));
-  for (int column = 7; column <= 11; ++column)
-    EXPECT_EQ(chapter.Attr(column, 2), 14 + 16 * 4) << column;
-  EXPECT_EQ(chapter.Attr(6, 2), kText);
+  EXPECT_TRUE(
+      sim_test::ScreenShows(chapter.machine.Text(), {.text = {Padded("two"), Padded("three apple")},
+                                                     .colours = {"", "ttttttmmmmmt"},
+                                                     .legend = kLegend}));
 }
 
 TEST(DrawLine, LongLinesAndFarMatchesStayOnTheScreen) {
@@ -146,8 +147,10 @@ TEST(DrawLine, LongLinesAndFarMatchesStayOnTheScreen) {
   chapter.state.matchColumn = 78;
   chapter.state.matchText = "aaaz";
   chapter.Draw(1, 1);
-  EXPECT_EQ(chapter.Row(1), std::string(77, 'a') + "aaa");
-  EXPECT_EQ(chapter.Attr(80, 1), 14 + 16 * 4);
+  EXPECT_TRUE(
+      sim_test::ScreenShows(chapter.machine.Text(), {.text = {std::string(80, 'a')},
+                                                     .colours = {std::string(77, 't') + "mmm"},
+                                                     .legend = kLegend}));
 }
 
 }  // namespace
