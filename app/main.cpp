@@ -11,22 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "app/display_choice.h"
 #include "app/run_program.h"
 #include "app/toolkit_demo.h"
 #include "book/book_data_offset.h"
 #include "platform/host/host_machine.h"
+#include "platform/window/window_machine.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: ebook BOOKFILE [CHAPTER]   read a book (one made by mkbook, or a DOS book's .EXE)\n"
+    "       ebook --window BOOKFILE [CHAPTER]   read it in a window of its own\n"
     "       ebook --demo               show the screen toolkit (developer test mode)\n"
     "       ebook --version | --help\n"
     "\n"
     "A book made by mkbook is a program of its own: run it as BOOK [CHAPTER].\n"
     "Keys in a chapter: arrows, PgUp, PgDn, Home, End, F find, N find next, G go to line,\n"
     "H hypertext, F1 help, Q or Esc leave.\n"
-    "Setting: EBOOK_HEAP_KB, the reader's working memory in KB (default 512).\n";
+    "Settings: EBOOK_HEAP_KB, the reader's working memory in KB (default 512);\n"
+    "EBOOK_DISPLAY=window or terminal (default: the window when started without a terminal);\n"
+    "EBOOK_SCREENSHOT=FILE.png, where F12 in the window writes a picture of it.\n";
 
 // The file this process runs from; argv[0] when the system does not say.
 std::string OwnExecutablePath(const char* argv0) {
@@ -65,12 +70,31 @@ std::size_t HeapSizeBytes() {
   return app::kDefaultHeapBytes;
 }
 
+// The terminal, or the window (titled with the book's name) when that is the display chosen.
+std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::string& book) {
+  const char* setting = std::getenv("EBOOK_DISPLAY");
+  const app::DisplayChoice choice = app::ChooseDisplay(
+      setting ? std::optional<std::string>(setting) : std::nullopt, window_option,
+      platform::host::StandardStreamsAreTerminal(),
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+  if (!choice.warning.empty()) std::fprintf(stderr, "ebook: %s\n", choice.warning.c_str());
+  if (choice.display == app::Display::Terminal) return platform::host::CreateHostMachine();
+  platform::window::WindowOptions options;
+  options.title = book.starts_with("-") ? "ebook" : std::filesystem::path(book).filename().string();
+  if (const char* picture = std::getenv("EBOOK_SCREENSHOT"); picture != nullptr && *picture) {
+    options.screenshot_path = picture;
+  }
+  return platform::window::CreateWindowMachine(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string self = OwnExecutablePath(argv[0]);
   const bool own_book = CarriesBook(self);
+  const bool window_option = !own_book && !args.empty() && args[0] == "--window";
+  if (window_option) args.erase(args.begin());
   if (!own_book) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
       std::fputs(kUsage, args.empty() ? stderr : stdout);
@@ -105,7 +129,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::size_t heap_bytes = HeapSizeBytes();
-    auto machine = platform::host::CreateHostMachine();
+    auto machine = CreateMachine(window_option, own_book ? self : args[0]);
     if (own_book) {
       args.insert(args.begin(), self);
       return app::RunProgram(*machine, args, heap_bytes);

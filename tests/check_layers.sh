@@ -12,7 +12,7 @@ LAYERS='
 platform           -                -
 platform/host      os               platform
 platform/sim       -                platform
-platform/window    sdl              platform
+platform/window    sdl              platform platform/host
 screen             -                platform
 book               -                platform screen
 integrity          -                platform screen book

@@ -1,23 +1,15 @@
 // The host machine: the terminal console, drive C: on POSIX and the process environment.
 #include "platform/host/host_machine.h"
 
-#include <cstdlib>
+#include <unistd.h>
 
 #include "platform/host/host_console.h"
+#include "platform/host/host_environment.h"
 #include "platform/host/host_file_system.h"
 #include "platform/host/host_video_adapter.h"
 
 namespace platform::host {
 namespace {
-
-class HostEnvironment final : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) override {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  }
-};
 
 class HostMachine final : public Machine {
  public:
@@ -41,6 +33,8 @@ class HostMachine final : public Machine {
 };
 
 }  // namespace
+
+bool StandardStreamsAreTerminal() { return ::isatty(0) != 0 && ::isatty(1) != 0; }
 
 std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options) {
   return std::make_unique<HostMachine>(options);

@@ -18,4 +18,7 @@ struct HostOptions {
 // Throws std::runtime_error when standard input or output is not a terminal.
 std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options = {});
 
+// True when standard input and output are both a terminal the console could take over.
+bool StandardStreamsAreTerminal();
+
 }  // namespace platform::host

@@ -7,60 +7,21 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_keys.h"
 
 namespace platform::host {
 namespace {
+
+using namespace platform::keys;
 
 constexpr char kEsc = '\x1b';
 // A sequence longer than this is junk (or a paste gone wrong): it is dropped whole.
 constexpr std::size_t kMaxSequenceBytes = 32;
 
-// DOS scan codes of one navigation or function key, plain and with Shift, Ctrl and Alt
-// (0: that combination does not exist).
-struct ScanSet {
-  std::uint8_t plain = 0, shift = 0, ctrl = 0, alt = 0;
-};
-
-constexpr ScanSet kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
-    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
-    kPgUp{73, 73, 132, 153}, kPgDn{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
-    kDelete{83, 83, 147, 163};
-
-constexpr ScanSet FunctionKey(int n) {  // n = 1..12
-  if (n <= 10) {
-    const auto i = static_cast<std::uint8_t>(n - 1);
-    return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-            static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
-  }
-  const auto i = static_cast<std::uint8_t>(n - 11);
-  return {static_cast<std::uint8_t>(133 + i), static_cast<std::uint8_t>(135 + i),
-          static_cast<std::uint8_t>(137 + i), static_cast<std::uint8_t>(139 + i)};
-}
-
-// xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl). Combinations take the strongest
-// modifier DOS knows for the key.
+// xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl).
 std::uint8_t ScanFor(const ScanSet& set, int modifier) {
   const int bits = modifier > 1 ? modifier - 1 : 0;
-  if ((bits & 4) != 0) return set.ctrl;
-  if ((bits & 2) != 0) return set.alt;
-  if ((bits & 1) != 0) return set.shift;
-  return set.plain;
-}
-
-// Alt + a letter or digit gives (0, scan) with these DOS scan codes.
-std::optional<std::uint8_t> AltScan(char c) {
-  static constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::uint8_t kRowStart[] = {16, 30, 44};
-  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  for (int r = 0; r < 3; ++r) {
-    const std::size_t at = kLetterRows[r].find(lower);
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(kRowStart[r] + at);
-  }
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return std::nullopt;
+  return ScanWith(set, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0);
 }
 
 // The numeric parameters of a CSI sequence ("1;5" -> {1, 5}); empty fields count as 0.

@@ -1,0 +1,338 @@
+// The window console: SDL's event queue pumped into the reader's input queue, the text memory
+// drawn into the window's own surface whenever it changed, and the end requests (the window
+// closed, or SIGTERM, SIGHUP, SIGINT through the terminal console's signal guard).
+#include "platform/window/window_console.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/host/terminal_guard.h"
+#include "platform/window/builtin_font.h"
+#include "platform/window/png_file.h"
+
+namespace platform::window {
+namespace {
+
+// SDL's own wait cannot be woken by a signal, so waits are cut into slices this long.
+constexpr int kWaitSliceMs = 20;
+
+std::uint64_t NowMs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+WindowConsole::WindowConsole(const WindowOptions& options)
+    : options_(options), font_(BuiltInFont()) {
+  if (options_.cell_width != 8) options_.cell_width = 9;
+  // The end requests are the terminal guard's, the same for both consoles.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The picture is scaled here, so the window's surface needs no renderer behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  host::InstallTerminalGuard();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
+  WindowSize size;
+  if (options_.size) {
+    size = *options_.size;
+  } else {
+    SDL_Rect usable{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    size = OpeningSize(usable.w, usable.h, kRows * kGlyphHeight);
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    const std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("no window can be opened: " + why);
+  }
+  SDL_SetWindowMinimumSize(window_, kColumns * 4, kRows * 8);
+  SDL_StartTextInput();
+  text_.cursor.visible = false;
+}
+
+WindowConsole::~WindowConsole() {
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowConsole::Present() {
+  if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;  // minimised, or the driver has none now: drawn when it comes
+  const Image frame = RenderTextMode(text_, font_, options_.cell_width);
+  const Image image = ScaleToWindow(frame, surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                    image.width * 4, surface->format->format, surface->pixels, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+  shown_ = text_;
+  shown_font_ = font_;
+}
+
+Image WindowConsole::WindowImage() {
+  Present();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return {};
+  Image image(surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                    surface->pitch, SDL_PIXELFORMAT_RGB888, image.pixels.data(), image.width * 4);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+  return image;
+}
+
+void WindowConsole::RestoreStartMode() {
+  font_ = BuiltInFont();
+  Present();
+}
+
+void WindowConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first) {
+  for (int i = 0; i < count && first + i < kGlyphCount; ++i) {
+    std::uint8_t* glyph = &font_[(first + i) * kGlyphHeight];
+    for (int line = 0; line < kGlyphHeight; ++line) {
+      glyph[line] = line < height ? patterns[i * height + line] : 0;
+    }
+  }
+}
+
+bool WindowConsole::FullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool WindowConsole::EndPending() const { return closed_ || host::EndRequested(); }
+
+// The picture of the moment the end was asked for, before the reader starts taking its
+// screens down.
+void WindowConsole::SavePicture() {
+  if (!options_.screenshot_path) return;
+  const std::string why = WritePngFile(*options_.screenshot_path, WindowImage());
+  if (!why.empty()) {
+    std::fprintf(stderr, "ebook: the picture cannot be written to %s: %s\n",
+                 options_.screenshot_path->c_str(), why.c_str());
+  }
+}
+
+void WindowConsole::Pump(int wait_ms) {
+  SDL_Event event;
+  if (wait_ms != 0 &&
+      SDL_WaitEventTimeout(&event, wait_ms < 0 ? kWaitSliceMs : std::min(wait_ms, kWaitSliceMs))) {
+    Handle(event);
+  }
+  while (SDL_PollEvent(&event)) Handle(event);
+  if (EndPending() && !end_picture_taken_) {
+    end_picture_taken_ = true;
+    SavePicture();
+  }
+}
+
+void WindowConsole::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      // A new size or an uncovered window: its surface is drawn again in full.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        shown_.reset();
+        Present();
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      HandleMouse(event.motion.x, event.motion.y, std::nullopt, false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      HandleMouse(event.button.x, event.button.y, event.button.button,
+                  event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      for (int i = 0; i < std::min(std::abs(notches), 8); ++i) {
+        queue_.push_back(InputEvent::Move(notches > 0 ? MouseDirection::Up : MouseDirection::Down));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode code = key.keysym.sym;
+  const std::uint16_t modifiers = key.keysym.mod;
+  const bool any_modifier = (modifiers & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
+  if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+    SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    shown_.reset();
+    swallow_text_ = true;
+    return;
+  }
+  if (code == SDLK_F12 && !any_modifier && options_.screenshot_path) {
+    SavePicture();
+    swallow_text_ = true;
+    return;
+  }
+  const KeyPress press = TranslateKeyPress(code, modifiers);
+  swallow_text_ = press.swallows_text;
+  if (!press.event) return;
+  if (press.event->character == 3 && press.event->scan == 0) {
+    break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
+    return;
+  }
+  queue_.push_back(*press.event);
+}
+
+void WindowConsole::HandleText(const char* utf8) {
+  if (swallow_text_) return;
+  const std::size_t length = std::strlen(utf8);
+  std::size_t at = 0;
+  while (at < length) {
+    const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(utf8[at]));
+    if (lead.length == 0 || at + lead.length > length) break;  // SDL sends whole characters
+    char32_t code_point = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      code_point = code_point << 6 | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3f);
+    }
+    at += lead.length;
+    // Printable characters only: the keys of control codes came as key presses.
+    if (const auto character = UnicodeToCp437(code_point); character && code_point >= 0x20) {
+      queue_.push_back(InputEvent::Key(*character));
+    }
+  }
+}
+
+std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const Viewport view = FitFourThree(width, height);
+  const int x = FrameCoordinate(window_x, view.x, view.width, kColumns * options_.cell_width);
+  const int y = FrameCoordinate(window_y, view.y, view.height, kRows * kGlyphHeight);
+  return {x / options_.cell_width + 1, y / kGlyphHeight + 1};
+}
+
+// The pointer's cell always follows; held down, a button turns a move into another cell into
+// a move of the mouse by its larger step, as a drag in the terminal does.
+void WindowConsole::HandleMouse(int window_x, int window_y, std::optional<int> button,
+                                bool pressed) {
+  const auto [column, row] = CellAt(window_x, window_y);
+  const int dx = column - mouse_.column;
+  const int dy = row - mouse_.row;
+  mouse_.column = column;
+  mouse_.row = row;
+  if (!button) {
+    if ((mouse_.left || mouse_.right) && (dx != 0 || dy != 0)) {
+      if (std::abs(dx) > std::abs(dy)) {
+        queue_.push_back(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
+      } else {
+        queue_.push_back(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
+      }
+    }
+    return;
+  }
+  if (*button == SDL_BUTTON_MIDDLE) {
+    mouse_.middle = pressed;
+    return;
+  }
+  if (*button != SDL_BUTTON_LEFT && *button != SDL_BUTTON_RIGHT) return;
+  const bool left = *button == SDL_BUTTON_LEFT;
+  bool& held = left ? mouse_.left : mouse_.right;
+  if (held == pressed) return;
+  held = pressed;
+  const MouseButton which = left ? MouseButton::Left : MouseButton::Right;
+  queue_.push_back(pressed ? InputEvent::Press(which) : InputEvent::Release(which));
+}
+
+bool WindowConsole::InputWaiting() {
+  Pump(0);
+  return !queue_.empty() || EndPending();
+}
+
+std::optional<InputEvent> WindowConsole::ReadInput(int timeout_ms) {
+  Present();
+  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  while (true) {
+    Pump(0);
+    if (EndPending()) {
+      InputEvent end;
+      end.kind = InputEvent::Kind::Terminate;
+      return end;
+    }
+    if (!queue_.empty()) {
+      const InputEvent event = queue_.front();
+      queue_.pop_front();
+      return event;
+    }
+    if (break_pending_) return std::nullopt;  // wakes the reader to act on Ctrl-Break
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      const std::uint64_t now_ms = NowMs();
+      if (now_ms >= deadline_ms) return std::nullopt;
+      wait_ms = static_cast<int>(deadline_ms - now_ms);
+    }
+    Pump(wait_ms);
+    Present();
+  }
+}
+
+MouseState WindowConsole::ReadMouse() {
+  Pump(0);
+  return mouse_;
+}
+
+// The pointer stays where the reader's hand left it; motion is measured from there.
+void WindowConsole::SetMousePosition(int, int) {}
+
+void WindowConsole::FlushInput() {
+  Pump(0);
+  queue_.clear();
+}
+
+bool WindowConsole::TakeBreak() {
+  Pump(0);
+  const bool taken = break_pending_;
+  break_pending_ = false;
+  return taken;
+}
+
+std::uint32_t WindowConsole::TickCount() {
+  // 18.2 ticks a second.
+  return static_cast<std::uint32_t>(NowMs() * 182ull / 10'000ull);
+}
+
+void WindowConsole::Delay(int ms) {
+  Present();
+  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(ms, 0));
+  while (true) {
+    const std::uint64_t now_ms = NowMs();
+    if (now_ms >= deadline_ms) return;
+    Pump(static_cast<int>(deadline_ms - now_ms));
+    Present();
+  }
+}
+
+}  // namespace platform::window

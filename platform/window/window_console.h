@@ -1,0 +1,92 @@
+// The console in a window of its own (SDL2): the 80 x 25 text memory drawn as a VGA text-mode
+// screen with a real code page 437 font, keys as DOS keyboard pairs (typed characters through
+// the system's keyboard layout), the mouse over the text cells, the tick clock, and closing the
+// window as the request to end. Alt-Enter switches full screen; with a picture file set, F12
+// (and an end asked from outside) writes the window's image to it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/machine.h"
+#include "platform/text_memory.h"
+#include "platform/window/screen_fit.h"
+#include "platform/window/sdl_keys.h"
+#include "platform/window/text_mode_image.h"
+
+namespace platform::window {
+
+struct WindowOptions {
+  std::string title = "ebook";
+  int cell_width = 9;  // 9 as a VGA's text mode, or 8
+  // Where F12 writes the picture of the window (EBOOK_SCREENSHOT); none: F12 is a key.
+  std::optional<std::string> screenshot_path;
+  // The window's size in pixels; none: the largest whole scale that fits the screen.
+  std::optional<WindowSize> size;
+};
+
+class WindowConsole final : public Console {
+ public:
+  // Opens the window; throws std::runtime_error saying why when no window can be opened.
+  explicit WindowConsole(const WindowOptions& options);
+  WindowConsole(const WindowConsole&) = delete;
+  WindowConsole& operator=(const WindowConsole&) = delete;
+  ~WindowConsole() override;
+
+  TextMemory& Text() override { return text_; }
+  void Present() override;
+  bool ColourDisplay() const override { return true; }
+  void RestoreStartMode() override;
+
+  bool MousePresent() const override { return true; }
+  bool InputWaiting() override;
+  std::optional<InputEvent> ReadInput(int timeout_ms) override;
+  MouseState ReadMouse() override;
+  void SetMousePosition(int column, int row) override;
+  void FlushInput() override;
+  bool TakeBreak() override;
+
+  std::uint32_t TickCount() override;
+  void Delay(int ms) override;
+
+  // The glyphs the screen is drawn with: the built-in font until a font is loaded, and again
+  // after RestoreStartMode.
+  const FontPatterns& font() const { return font_; }
+  // Replaces `count` glyphs from character `first` with patterns of `height` lines each (lines
+  // past 16 are left out, missing ones are blank).
+  void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
+  // The image the window shows now, read back from the window, borders included.
+  Image WindowImage();
+  bool FullScreen() const;
+  SDL_Window* window() { return window_; }
+
+ private:
+  void Pump(int wait_ms);
+  void Handle(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleText(const char* utf8);
+  void HandleMouse(int window_x, int window_y, std::optional<int> button, bool pressed);
+  bool EndPending() const;
+  void SavePicture();
+  std::pair<int, int> CellAt(int window_x, int window_y);
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  TextMemory text_;
+  FontPatterns font_{};
+  std::optional<TextMemory> shown_;  // what the window shows; none: draw it all again
+  FontPatterns shown_font_{};
+  std::deque<InputEvent> queue_;
+  MouseState mouse_;
+  bool swallow_text_ = false;  // text input of the last key press is not typed text
+  bool break_pending_ = false;
+  bool closed_ = false;  // the window was closed
+  bool end_picture_taken_ = false;
+};
+
+}  // namespace platform::window

@@ -1,0 +1,29 @@
+// The window machine: only the console differs from the terminal's machine.
+#include "platform/window/window_machine.h"
+
+#include "platform/host/host_environment.h"
+#include "platform/host/host_file_system.h"
+
+namespace platform::window {
+namespace {
+
+class WindowMachine final : public Machine {
+ public:
+  explicit WindowMachine(const WindowOptions& options) : console_(options) {}
+  Console& console() override { return console_; }
+  FileSystem& files() override { return files_; }
+  Environment& environment() override { return environment_; }
+
+ private:
+  WindowConsole console_;
+  host::HostFileSystem files_;
+  host::HostEnvironment environment_;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateWindowMachine(const WindowOptions& options) {
+  return std::make_unique<WindowMachine>(options);
+}
+
+}  // namespace platform::window

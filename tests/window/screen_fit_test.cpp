@@ -1,0 +1,49 @@
+// Where the text-mode picture sits in windows of every shape, and the size the window opens at.
+#include "platform/window/screen_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform::window {
+namespace {
+
+TEST(ScreenFit, ThePictureIsTheLargestCentredFourToThreeRectangle) {
+  struct Case {
+    int width, height;
+    Viewport expected;
+  };
+  const std::vector<Case> cases = {
+      {800, 600, {0, 0, 800, 600}},
+      {1200, 600, {200, 0, 800, 600}},
+      {800, 900, {0, 150, 800, 600}},
+      {1067, 800, {0, 0, 1067, 800}},
+      {1066, 800, {0, 0, 1066, 799}},
+      {1, 1, {0, 0, 1, 0}},
+      {0, 600, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitFourThree(c.width, c.height), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST(ScreenFit, TheWindowOpensAtTheLargestWholeScaleOfFourHundredLinesThatFits) {
+  struct Case {
+    int usable_width, usable_height;
+    WindowSize expected;
+  };
+  const std::vector<Case> cases = {
+      {1920, 1050, {1067, 800}},   // a full HD screen with a panel: twice the lines
+      {2560, 1400, {1600, 1200}},  // three times
+      {3840, 2100, {2667, 2000}},  // five times
+      {1000, 1050, {534, 400}},    // too narrow for twice
+      {640, 360, {534, 400}},      // never below once
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpeningSize(c.usable_width, c.usable_height, 400), c.expected)
+        << c.usable_width << " x " << c.usable_height;
+  }
+}
+
+}  // namespace
+}  // namespace platform::window

@@ -1,0 +1,198 @@
+// A whole book read in the window: the reader runs on the window machine with scripted SDL
+// input (open a chapter, scroll it with the wheel, go back to the top, look up a hyperword,
+// leave), and the picture the window shows at every wait is checked against what it must show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "maker/book_source.h"
+#include "maker/dictionary_source.h"
+#include "maker/dos_stub.h"
+#include "support/forwarding_console.h"
+#include "support/temp_dir.h"
+#include "window_test_support.h"
+
+namespace {
+
+using platform::window::Image;
+using platform::window::WindowConsole;
+using namespace window_test;
+
+// The window machine with its console wrapped: at every wait for input with none queued, the
+// picture of the window is kept and the next step of the script puts its SDL events in the
+// queue. A script used up closes the window, so a reader that wants more keys ends.
+class ScriptedWindowMachine final : public platform::Machine {
+ public:
+  explicit ScriptedWindowMachine(std::vector<std::function<void()>> steps)
+      : inner_(OpenWindowMachine()), recorder_(*this), steps_(std::move(steps)) {}
+  platform::Console& console() override { return recorder_; }
+  platform::FileSystem& files() override { return inner_->files(); }
+  platform::Environment& environment() override { return inner_->environment(); }
+
+  WindowConsole& window() { return WindowOf(*inner_); }
+  // The picture at each wait, and the text memory it was drawn from (for failure messages).
+  std::vector<Image> pictures;
+  std::vector<platform::TextMemory> screens;
+  bool ranOut = false;
+
+ private:
+  class Recorder final : public sim_test::ForwardingConsole {
+   public:
+    explicit Recorder(ScriptedWindowMachine& machine)
+        : ForwardingConsole(machine.window()), machine_(machine) {}
+    std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
+      if (!machine_.window().InputWaiting()) machine_.NextStep();
+      return ForwardingConsole::ReadInput(timeout_ms);
+    }
+
+   private:
+    ScriptedWindowMachine& machine_;
+  };
+
+  void NextStep() {
+    pictures.push_back(ShownFrame(window()));
+    screens.push_back(window().Text());
+    if (next_ < steps_.size()) {
+      steps_[next_++]();
+    } else {
+      ranOut = true;
+      PushQuit();
+    }
+  }
+
+  std::unique_ptr<platform::Machine> inner_;
+  Recorder recorder_;
+  std::vector<std::function<void()>> steps_;
+  std::size_t next_ = 0;
+};
+
+// The 1-based column where `text` stands in the row, or 0.
+int ColumnOf(const platform::TextMemory& screen, int row, const std::string& text) {
+  const auto at = screen.RowText(row).find(text);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// True when the picture shows `text` from (column, row): in every cell the pixels of the
+// glyph's set bits share one colour and the others another, unlike it where the glyph has any.
+bool PictureShows(const Image& picture, const platform::FontPatterns& font, int column, int row,
+                  const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto character = static_cast<std::uint8_t>(text[i]);
+    const int x0 = (column - 1 + static_cast<int>(i)) * 9;
+    const int y0 = (row - 1) * 16;
+    std::optional<std::uint32_t> on;
+    std::optional<std::uint32_t> off;
+    for (int line = 0; line < 16; ++line) {
+      for (int x = 0; x < 8; ++x) {
+        const bool bit = (font[character * 16 + line] >> (7 - x) & 1) != 0;
+        std::optional<std::uint32_t>& colour = bit ? on : off;
+        const std::uint32_t pixel = picture.At(x0 + x, y0 + line);
+        if (colour && *colour != pixel) return false;
+        colour = pixel;
+      }
+    }
+    if (on && off && *on == *off) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ChapterLines() {
+  std::vector<std::string> lines = {"Apples grow on |trees| in the orchard."};
+  for (int n = 2; n <= 40; ++n) lines.push_back("Line " + std::to_string(n) + " of apples");
+  return lines;
+}
+
+void PushTyped(SDL_Keycode key, const std::string& text) {
+  PushKey(key);
+  PushText(text);
+}
+
+TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindow) {
+  maker::BookSource source;
+  source.AddChapter("Apples", ChapterLines());
+  source.AddChapter("Pears", {"Pears are sweet."});
+  source.dictionary = maker::CompileDictionary(
+      "window yellow on blue\n@ Trees\nTall plants with wood.\n", "dictionary.txt");
+  test_support::TempDir dir;
+  const std::filesystem::path book = dir.path() / "orchard";
+  {
+    const std::vector<std::uint8_t> bytes = maker::BuildBook(source, maker::MinimalDosStub());
+    std::ofstream(book, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::filesystem::path start_directory = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // the bookmark file goes beside the book
+
+  ScriptedWindowMachine machine({
+      [] { PushKey(SDLK_RETURN); },  // the menu: open the first chapter
+      [] { PushWheel(-1); },         // scroll one line down
+      [] { PushKey(SDLK_HOME); },    // back to the top
+      [] { PushTyped(SDLK_h, "h"); },   // look up the one hyperword
+      [] { PushKey(SDLK_ESCAPE); },  // close the definition
+      [] { PushKey(SDLK_ESCAPE); },  // leave the chapter
+      [] { PushKey(SDLK_ESCAPE); },  // leave the book
+  });
+  const int exit_code = app::RunProgram(machine, {book.string()});
+  std::filesystem::current_path(start_directory);
+
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_FALSE(machine.ranOut) << "the reader wanted more input than the script gave";
+  ASSERT_EQ(machine.pictures.size(), 7u);
+  const platform::FontPatterns& font = machine.window().font();
+  // What each picture must show, and where: a text found in the text memory at that moment
+  // (or on a given row), checked in the pixels.
+  struct Expect {
+    std::size_t picture;
+    std::string text;
+    int row;  // 0: any row
+  };
+  const std::vector<Expect> expects = {
+      {0, "Apples", 0},
+      {0, "Pears", 0},
+      {1, "Apples grow on", 1},
+      {1, "Line 2 of apples", 2},
+      {2, "Line 2 of apples", 1},
+      {3, "Apples grow on", 1},
+      {4, "Tall plants with wood.", 0},
+      {5, "Line 24 of apples", 24},
+      {6, "Pears", 0},
+  };
+  for (const Expect& e : expects) {
+    const platform::TextMemory& screen = machine.screens[e.picture];
+    int row = e.row;
+    if (row == 0) {
+      for (int r = 1; r <= platform::kRows && row == 0; ++r) {
+        if (ColumnOf(screen, r, e.text) != 0) row = r;
+      }
+    }
+    const int column = row == 0 ? 0 : ColumnOf(screen, row, e.text);
+    ASSERT_NE(column, 0) << "picture " << e.picture << " has no \"" << e.text << "\"\n"
+                         << screen.Dump();
+    EXPECT_TRUE(PictureShows(machine.pictures[e.picture], font, column, row, e.text))
+        << "picture " << e.picture << " does not show \"" << e.text << "\" on row " << row;
+  }
+  // The definition is drawn in its window's colours, yellow on blue.
+  const platform::TextMemory& definition = machine.screens[4];
+  int defined_row = 0;
+  for (int r = 1; r <= platform::kRows && defined_row == 0; ++r) {
+    if (ColumnOf(definition, r, "Tall") != 0) defined_row = r;
+  }
+  ASSERT_NE(defined_row, 0);
+  const int x0 = (ColumnOf(definition, defined_row, "Tall") - 1) * 9;
+  const int y0 = (defined_row - 1) * 16;
+  for (int line = 0; line < 16; ++line) {
+    for (int x = 0; x < 9; ++x) {
+      const bool bit = x < 8 && (font['T' * 16 + line] >> (7 - x) & 1) != 0;
+      ASSERT_EQ(machine.pictures[4].At(x0 + x, y0 + line), bit ? 0xFFFF55u : 0x0000AAu)
+          << "line " << line << ", pixel " << x;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The offscreen window and its scripted input for the window tests.
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace window_test {
+
+using platform::window::FitFourThree;
+using platform::window::FrameCoordinate;
+using platform::window::Image;
+using platform::window::Viewport;
+using platform::window::WindowConsole;
+
+std::unique_ptr<platform::Machine> OpenWindowMachine(platform::window::WindowOptions options) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!options.size) options.size = kTestWindow;
+  try {
+    return platform::window::CreateWindowMachine(options);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "the window tests need SDL2's offscreen video driver (libsdl2-dev): "
+                  << error.what();
+    throw;
+  }
+}
+
+WindowConsole& WindowOf(platform::Machine& machine) {
+  return dynamic_cast<WindowConsole&>(machine.console());
+}
+
+namespace {
+
+void Push(SDL_Event& event) {
+  if (SDL_PushEvent(&event) != 1) throw std::runtime_error(SDL_GetError());
+}
+
+}  // namespace
+
+void PushKey(SDL_Keycode key, std::uint16_t modifiers) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  event.key.keysym.mod = modifiers;
+  Push(event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  Push(event);
+}
+
+void PushText(const std::string& utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  utf8.copy(event.text.text, sizeof event.text.text - 1);
+  Push(event);
+}
+
+void PushMouseButton(int x, int y, int button, bool pressed) {
+  SDL_Event event{};
+  event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = static_cast<Uint8>(button);
+  event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  Push(event);
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  Push(event);
+}
+
+void PushWheel(int notches) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(event);
+}
+
+void PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  Push(event);
+}
+
+SDL_Point CellCentre(WindowConsole& console, int column, int row) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(console.window(), &width, &height);
+  const Viewport view = FitFourThree(width, height);
+  // The middle of the cell in the picture's units, carried to the window by proportion.
+  const int x = view.x + ((column - 1) * 2 + 1) * view.width / (platform::kColumns * 2);
+  const int y = view.y + ((row - 1) * 2 + 1) * view.height / (platform::kRows * 2);
+  return {x, y};
+}
+
+Image ShownFrame(WindowConsole& console, int cell_width) {
+  const Image window = console.WindowImage();
+  const Viewport view = FitFourThree(window.width, window.height);
+  const int frame_width = platform::kColumns * cell_width;
+  const int frame_height = platform::kRows * platform::kGlyphHeight;
+  Image frame(frame_width, frame_height);
+  std::vector<int> first_x(frame_width, -1);
+  std::vector<int> first_y(frame_height, -1);
+  for (int x = view.width - 1; x >= 0; --x) {
+    first_x[FrameCoordinate(view.x + x, view.x, view.width, frame_width)] = view.x + x;
+  }
+  for (int y = view.height - 1; y >= 0; --y) {
+    first_y[FrameCoordinate(view.y + y, view.y, view.height, frame_height)] = view.y + y;
+  }
+  for (int y = 0; y < frame_height; ++y) {
+    for (int x = 0; x < frame_width; ++x) {
+      frame.At(x, y) = first_x[x] < 0 || first_y[y] < 0 ? 0xFF000000u  // shown nowhere
+                                                        : window.At(first_x[x], first_y[y]);
+    }
+  }
+  return frame;
+}
+
+}  // namespace window_test
