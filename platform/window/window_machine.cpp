@@ -3,21 +3,24 @@
 
 #include "platform/host/host_environment.h"
 #include "platform/host/host_file_system.h"
+#include "platform/window/window_video_adapter.h"
 
 namespace platform::window {
 namespace {
 
 class WindowMachine final : public Machine {
  public:
-  explicit WindowMachine(const WindowOptions& options) : console_(options) {}
+  explicit WindowMachine(const WindowOptions& options) : console_(options), video_(console_) {}
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
   Environment& environment() override { return environment_; }
+  VideoAdapter& video() override { return video_; }
 
  private:
   WindowConsole console_;
   host::HostFileSystem files_;
   host::HostEnvironment environment_;
+  WindowVideoAdapter video_;
 };
 
 }  // namespace

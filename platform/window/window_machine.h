@@ -1,5 +1,5 @@
-// The machine of the window front end: the window console, with drive C: on the POSIX file
-// system and the process environment as the terminal's machine has them.
+// The machine of the window front end: the window console and its VGA adapter, with drive C: on
+// the POSIX file system and the process environment as the terminal's machine has them.
 #pragma once
 
 #include <memory>

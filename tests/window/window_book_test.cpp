@@ -33,6 +33,7 @@ class ScriptedWindowMachine final : public platform::Machine {
   platform::Console& console() override { return recorder_; }
   platform::FileSystem& files() override { return inner_->files(); }
   platform::Environment& environment() override { return inner_->environment(); }
+  platform::VideoAdapter& video() override { return inner_->video(); }
 
   WindowConsole& window() { return WindowOf(*inner_); }
   // The picture at each wait, and the text memory it was drawn from (for failure messages).
@@ -130,13 +131,13 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindow) {
   std::filesystem::current_path(dir.path());  // the bookmark file goes beside the book
 
   ScriptedWindowMachine machine({
-      [] { PushKey(SDLK_RETURN); },  // the menu: open the first chapter
-      [] { PushWheel(-1); },         // scroll one line down
-      [] { PushKey(SDLK_HOME); },    // back to the top
-      [] { PushTyped(SDLK_h, "h"); },   // look up the one hyperword
-      [] { PushKey(SDLK_ESCAPE); },  // close the definition
-      [] { PushKey(SDLK_ESCAPE); },  // leave the chapter
-      [] { PushKey(SDLK_ESCAPE); },  // leave the book
+      [] { PushKey(SDLK_RETURN); },    // the menu: open the first chapter
+      [] { PushWheel(-1); },           // scroll one line down
+      [] { PushKey(SDLK_HOME); },      // back to the top
+      [] { PushTyped(SDLK_h, "h"); },  // look up the one hyperword
+      [] { PushKey(SDLK_ESCAPE); },    // close the definition
+      [] { PushKey(SDLK_ESCAPE); },    // leave the chapter
+      [] { PushKey(SDLK_ESCAPE); },    // leave the book
   });
   const int exit_code = app::RunProgram(machine, {book.string()});
   std::filesystem::current_path(start_directory);

@@ -126,17 +126,29 @@ TEST(WindowScreen, TheCursorCoversItsScanLinesOnlyWhileShown) {
   for (int line = 0; line < 16; ++line) EXPECT_EQ(frame.At(x, top + line), kStandard[1]);
 }
 
-TEST(WindowScreen, ALoadedFontReplacesTheBuiltInOneUntilTheStartModeIsRestored) {
+TEST(WindowScreen, TheAdapterAnswersAsAVgaAndItsUserFontIsDrawnUntilTheStartModeReturns) {
   auto machine = OpenWindowMachine();
   WindowConsole& console = WindowOf(*machine);
+  platform::VideoAdapter& video = machine->video();
+  const platform::EgaInformation ega = video.GetEgaInformation();
+  EXPECT_EQ(ega.monochrome, 0);
+  EXPECT_LE(ega.memoryCode, 3);
+  EXPECT_EQ(video.EnableRefresh(), 0x12);
+  EXPECT_EQ(video.CharacterHeight(), 16);
+
   console.Text().At(1, 1) = {'A', 0x07};
   console.Text().At(2, 1) = {'B', 0x07};
-  std::array<std::uint8_t, 16> stripes{};
-  for (int line = 0; line < 16; ++line) stripes[line] = line % 2 == 0 ? 0xAA : 0x55;
-  console.LoadGlyphs(stripes.data(), 16, 1, 'A');
+  std::array<std::byte, 2 * 16> book_font{};
+  for (int line = 0; line < 32; ++line) {
+    book_font[line] = std::byte{static_cast<std::uint8_t>(line % 2 == 0 ? 0xAA : 0x55)};
+  }
+  video.LoadUserFont(book_font.data(), 16, 1, 'A', 0);
+  std::array<std::byte, 16> other_block{};
+  other_block.fill(std::byte{0xFF});
+  video.LoadUserFont(other_block.data(), 16, 1, 'B', 1);  // not the block the screen shows
 
   platform::FontPatterns expected = platform::window::BuiltInFont();
-  std::copy(stripes.begin(), stripes.end(), expected.begin() + 'A' * 16);
+  for (int line = 0; line < 16; ++line) expected['A' * 16 + line] = line % 2 == 0 ? 0xAA : 0x55;
   Image frame = ShownFrame(console);
   ExpectCell(frame, expected, 1, 1, 'A', 0x07, 9, false);
   ExpectCell(frame, expected, 2, 1, 'B', 0x07, 9, false);
