@@ -11,25 +11,27 @@
 #include <vector>
 
 #include "book/book_state.h"
+#include "book/chapter_text.h"
+#include "book/screen_font.h"
 #include "maker/dos_stub.h"
 #include "maker/maker_error.h"
 
 namespace maker {
 
-// Limits of the book format.
-constexpr std::size_t kMaxChapters = 250;
-constexpr std::size_t kMaxChapterLines = 790;
-constexpr std::size_t kMaxLineLength = 81;
-constexpr std::size_t kMaxCompressedBytes = 50000;
-constexpr std::size_t kMaxChapterTitle = 50;
-constexpr std::size_t kMaxHeaderText = 70;  // title lines, start and exit commands
-constexpr std::size_t kFontBytes = 4096;
+// Limits of the book format, as the reader's records hold them.
+constexpr std::size_t kMaxChapters = book::kMaxChapters;
+constexpr std::size_t kMaxChapterLines = book::ChapterText::kChapterSlots;
+constexpr std::size_t kMaxLineLength = book::ChapterText::kLineCapacity;
+constexpr std::size_t kMaxCompressedBytes = book::kCompressedTextBytes;
+constexpr std::size_t kMaxChapterTitle = book::kTitleCapacity;
+constexpr std::size_t kMaxHeaderText = book::kHeaderTextCapacity;  // title lines, commands
+constexpr std::size_t kFontBytes = book::kFontBytes;
 
 // Sizes of the fixed records.
-constexpr std::size_t kLeadInBytes = 13;  // 9 for a book of one chapter
-constexpr std::size_t kShortLeadInBytes = 9;
-constexpr std::size_t kHeaderBytes = 380;
-constexpr std::size_t kEntryBytes = 81;
+constexpr std::size_t kShortLeadInBytes = book::kLeadInBytes;  // a book of one chapter
+constexpr std::size_t kLeadInBytes = book::kLeadInBytes + book::kTableOffsetBytes;  // 13
+constexpr std::size_t kHeaderBytes = book::kHeaderBytes;
+constexpr std::size_t kEntryBytes = book::kEntryBytes;
 constexpr std::size_t kTrailerBytes = 5;  // one byte outside the sum, then the sum
 
 namespace colour {

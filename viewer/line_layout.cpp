@@ -7,41 +7,50 @@
 
 namespace viewer {
 
+namespace {
+
+constexpr auto kWidth = static_cast<std::size_t>(platform::kColumns);
+
+// A literal bar: the tilde dropped and the lost column put back at the last space, so the row
+// stays 80 wide.
+std::string WithLiteralBar(std::string s, std::size_t tilde) {
+  s.erase(tilde, 1);
+  const auto last_space = s.rfind(' ');
+  s.insert(last_space == std::string::npos ? s.size() : last_space, 1, ' ');
+  return s;
+}
+
+// Only the first pair of bars is a hyperword: both become spaces, and the word and the screen
+// column of its leading space (backquotes before it take no column) go into `out`. A bar
+// without its pair within 30 columns becomes a space and is no hyperword.
+void TakeHyperword(std::string& s, LaidOutLine& out) {
+  const auto first = s.find('|');
+  if (first == std::string::npos) return;
+  s[first] = ' ';
+  const auto second = s.find('|', first + 1);
+  if (second == std::string::npos || second - first > kMaxHyperwordSpan) return;
+  s[second] = ' ';
+  out.hyperword = s.substr(first + 1, second - first - 1);
+  out.hyperColumn =
+      static_cast<int>(first) + 1 - static_cast<int>(std::count(s.begin(), s.begin() + first, '`'));
+}
+
+}  // namespace
+
 LaidOutLine LayOutLine(std::string_view stored, const book::ChapterLook& look) {
-  constexpr auto kWidth = static_cast<std::size_t>(platform::kColumns);
   const std::uint8_t text = screen::TextAttr{look.textFg, look.textBg}.Byte();
   LaidOutLine out;
   out.attributes.fill(text);
   std::string s(stored.substr(0, kWidth));
   s.resize(kWidth, ' ');
-
   if (const auto tilde = s.find("~|"); tilde != std::string::npos) {
-    // A literal bar: drop the tilde and put the lost column back at the last space, so the row
-    // stays 80 wide.
-    s.erase(tilde, 1);
-    const auto last_space = s.rfind(' ');
-    s.insert(last_space == std::string::npos ? s.size() : last_space, 1, ' ');
-    out.text = s;
+    out.text = WithLiteralBar(std::move(s), tilde);
     out.literalBar = true;
     return out;
   }
+  TakeHyperword(s, out);
 
-  // Only the first pair of bars is a hyperword; p1 ends as its leading space's screen column.
-  int p1 = 0;
-  if (const auto first = s.find('|'); first != std::string::npos) {
-    s[first] = ' ';
-    p1 = static_cast<int>(first) + 1;
-    const auto second = s.find('|', first + 1);
-    const int p2 = second == std::string::npos ? 0 : static_cast<int>(second) + 1;
-    if (p2 == 0 || p2 - p1 > kMaxHyperwordSpan) {
-      p1 = 0;
-    } else {
-      s[second] = ' ';
-      out.hyperword = s.substr(first + 1, second - first - 1);
-      p1 -= static_cast<int>(std::count(s.begin(), s.begin() + p1, '`'));
-    }
-  }
-
+  // Each backquote switches emphasis and takes no column; the columns left are blanks.
   const std::uint8_t emphasis = screen::TextAttr{look.emphasisFg, look.textBg}.Byte();
   out.text.assign(kWidth, ' ');
   bool emphasis_on = false;
@@ -56,13 +65,13 @@ LaidOutLine LayOutLine(std::string_view stored, const book::ChapterLook& look) {
     ++column;
   }
 
-  if (p1 != 0) {
-    out.hyperColumn = p1;
+  if (out.hyperColumn != 0) {
     const std::string shown = " " + out.hyperword + " ";
     const std::uint8_t hyper = screen::TextAttr{look.hyperFg, look.hyperBg}.Byte();
-    for (std::size_t i = 0; i < shown.size() && p1 - 1 + i < kWidth; ++i) {
-      out.text[p1 - 1 + i] = shown[i];
-      out.attributes[p1 - 1 + i] = hyper;
+    const auto at = static_cast<std::size_t>(out.hyperColumn - 1);
+    for (std::size_t i = 0; i < shown.size() && at + i < kWidth; ++i) {
+      out.text[at + i] = shown[i];
+      out.attributes[at + i] = hyper;
     }
   }
   return out;
