@@ -2,6 +2,7 @@
 // is opened.
 #include <gtest/gtest.h>
 
+#include "support/screen_assert.h"
 #include "tests/session/viewer_session.h"
 #include "viewer/status_line.h"
 
@@ -18,9 +19,10 @@ std::string WithCounter(std::string text, const std::string& counter) {
 }
 
 void ExpectStatusRow(SimMachine& machine, const std::string& text, const std::string& counter) {
-  EXPECT_EQ(machine.RowText(25), WithCounter(text, counter)) << machine.Dump();
-  for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(machine.Text().At(column, 25).attribute, kStatusAttr) << "column " << column;
+  EXPECT_TRUE(sim_test::ScreenShows(machine.Text(), {.row = 25,
+                                                     .text = {WithCounter(text, counter)},
+                                                     .colours = {std::string(80, 's')},
+                                                     .legend = {{'s', kStatusAttr}}}));
 }
 
 TEST(StatusTexts, AreTheThreeFixedTextsCharacterForCharacter) {
@@ -92,21 +94,23 @@ const char* const kHelpRows[10] = {
 };
 
 void ExpectHelpBox(SimMachine& machine, std::uint8_t attribute) {
-  const auto& text = machine.Text();
-  EXPECT_EQ(text.At(17, 7).character, 0xC9) << machine.Dump();  // double-line corners
-  EXPECT_EQ(text.At(63, 7).character, 0xBB);
-  EXPECT_EQ(text.At(17, 18).character, 0xC8);
-  EXPECT_EQ(text.At(63, 18).character, 0xBC);
-  EXPECT_EQ(text.At(40, 7).character, 0xCD);
-  EXPECT_EQ(text.At(17, 12).character, 0xBA);
-  for (int row = 8; row <= 17; ++row) {
-    const std::string shown = machine.RowText(row).substr(18, 44);
-    EXPECT_EQ(shown, Padded(kHelpRows[row - 8]).substr(0, 44)) << "row " << row;
+  // A double-lined box from column 17 to 63, rows 7 to 18, the keys from column 19, all in the
+  // help colours; the page around it untouched.
+  sim_test::ScreenArea box{.column = 17,
+                           .row = 7,
+                           .text = {},
+                           .colours = {},
+                           .legend = {{'h', attribute}, {'t', kTextAttr}}};
+  box.text.push_back("\xC9" + std::string(45, '\xCD') + "\xBB");
+  for (const char* keys : kHelpRows) {
+    box.text.push_back("\xBA " + Padded(keys).substr(0, 44) + "\xBA");
   }
-  for (int row = 7; row <= 18; ++row)
-    for (int column = 17; column <= 63; ++column)
-      ASSERT_EQ(text.At(column, row).attribute, attribute) << column << "," << row;
-  EXPECT_EQ(text.At(16, 7).attribute, kTextAttr);  // the page around it is untouched
+  box.text.push_back("\xC8" + std::string(45, '\xCD') + "\xBC");
+  box.colours.assign(12, std::string(47, 'h'));
+  EXPECT_TRUE(sim_test::ScreenShows(machine.Text(), box));
+  EXPECT_TRUE(sim_test::ScreenShows(
+      machine.Text(),
+      {.column = 16, .row = 7, .text = {}, .colours = {"t"}, .legend = {{'t', kTextAttr}}}));
 }
 
 // Help colours: the header's for a chapter picked from the menu, the chapter's status colours
