@@ -30,6 +30,7 @@ std::byte* Heap::TryAllocate(std::size_t size_bytes) {
   const std::size_t size = Rounded(size_bytes);
   for (auto it = free_.begin(); it != free_.end(); ++it) {
     if (it->size_bytes < size) continue;
+    if (it->offset + size > usable_end_) break;  // the blocks after it lie higher still
     std::byte* block = arena_.get() + it->offset;
     it->offset += size;
     it->size_bytes -= size;
@@ -70,7 +71,10 @@ bool Heap::Release(std::byte* block, std::size_t size_bytes) {
 
 std::size_t Heap::LargestFreeBlock() const {
   std::size_t largest = 0;
-  for (const FreeBlock& b : free_) largest = std::max(largest, b.size_bytes);
+  for (const FreeBlock& b : free_) {
+    if (b.offset >= usable_end_) break;
+    largest = std::max(largest, std::min(b.size_bytes, usable_end_ - b.offset));
+  }
   return largest;
 }
 

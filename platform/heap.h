@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -25,6 +27,11 @@ class Heap {
   std::size_t size_bytes() const { return size_bytes_; }
   // The offset in the arena one past the highest byte in use.
   std::size_t HeapTop() const;
+  // The arena itself: the program's memory block, which the swapping executor moves out and back.
+  std::span<std::byte> Memory() { return {arena_.get(), size_bytes_}; }
+  // Blocks are only cut below this offset (the arena's size until the memory block is shrunk and
+  // not granted again).
+  void SetUsableEnd(std::size_t end_offset) { usable_end_ = end_offset; }
 
  private:
   struct FreeBlock {
@@ -38,6 +45,7 @@ class Heap {
   // Zeroed by calloc: a large arena is mapped on demand, so its pages cost memory only once
   // they are used, whatever size the reader was given.
   std::unique_ptr<std::byte[], FreeArena> arena_;
+  std::size_t usable_end_ = SIZE_MAX;
   std::vector<FreeBlock> free_;  // sorted by offset, adjacent blocks merged
 };
 

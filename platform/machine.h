@@ -1,11 +1,13 @@
 // The machine the reader runs on: one interface per service, gathered in one object that is
 // passed to every module. platform/host implements it on POSIX and a terminal, platform/sim in
-// memory for tests. Services report DOS error codes; the run time turns failures into run-time errors.
+// memory for tests. Services report DOS error codes; the run time turns failures into run-time
+// errors.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/text_memory.h"
@@ -141,6 +143,10 @@ class FileSystem {
   virtual Result<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
   // Creates a new file or truncates an existing one, opened for reading and writing.
   virtual Result<FileHandle> Create(const std::string& path) = 0;
+  // Creates a swap file that must not exist yet (an existing file or link is never opened),
+  // with the given attributes; the host makes it owner-only and removes one still left when
+  // the machine ends.
+  virtual Result<FileHandle> CreateSwapFile(const std::string& path, std::uint8_t attributes) = 0;
   virtual Result<std::size_t> Read(FileHandle file, void* buffer, std::size_t count) = 0;
   virtual Result<std::size_t> Write(FileHandle file, const void* data, std::size_t count) = 0;
   virtual int Seek(FileHandle file, std::uint32_t position) = 0;
@@ -155,7 +161,9 @@ class FileSystem {
   virtual Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) = 0;
   virtual Result<std::string> CurrentDirectory() = 0;
   virtual int ChangeDirectory(const std::string& path) = 0;
-  virtual Result<std::uint64_t> FreeSpace() = 0;
+  // Free bytes on the drive that holds path: the drive its letter names, else the current drive;
+  // kInvalidDrive when there is no such drive. The host measures the file system of the path.
+  virtual Result<std::uint64_t> FreeSpace(const std::string& path) = 0;
   // The file name without directory and extension. The sim keeps the DOS rule (at most 8
   // characters); the host keeps the whole name so two long names never collide.
   virtual std::string NamePart(const std::string& path) = 0;
@@ -197,6 +205,44 @@ class Environment {
   virtual std::optional<std::string> Get(const std::string& name) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------
+// The program's process: its memory block, expanded memory and the child programs it starts
+
+class Process {
+ public:
+  static constexpr std::size_t kEmsPageBytes = 16'384;
+
+  virtual ~Process() = default;
+
+  // The program's own memory block (the heap arena), told once at start. Memory given back by
+  // a shrink belongs to DOS: the sim lets a child overwrite it.
+  virtual void SetProgramBlock(std::span<std::byte> block) = 0;
+  virtual std::size_t ProgramBlockSize() = 0;                  // bytes granted now
+  virtual int ResizeProgramBlock(std::size_t size_bytes) = 0;  // DOS error code
+
+  // Exchanges the reader's interrupt handlers (host: signal dispositions) with those found at
+  // start; called once before a child runs and once after.
+  virtual void SwapVectors() = 0;
+  // DOS load and execute: runs program with the command tail (at most 126 characters) and waits
+  // for it. 0 when the child ran, else the DOS error code; the child's own exit code is not kept.
+  virtual int Execute(const std::string& program, const std::string& tail) = 0;
+  // Where swap files go: the sim keeps DOS's root of the current drive, the host the temporary
+  // directory. Ends with a directory separator.
+  virtual std::string SwapDirectory() = 0;
+
+  // Expanded memory: 16 KB logical pages of a handle, seen through the physical pages of the
+  // page frame. Calls return the manager's status (0 = success).
+  virtual bool ExpandedMemoryPresent() = 0;
+  virtual Result<std::uint16_t> AllocatePages(std::uint16_t pages) = 0;  // the handle
+  virtual Result<std::uint16_t> PageFrameSegment() = 0;
+  virtual int MapPage(std::uint16_t handle, std::uint16_t logical_page, int physical_page) = 0;
+  // The bytes of a physical page of the frame, as mapped now.
+  virtual std::span<std::byte> PhysicalPage(int physical_page) = 0;
+  virtual int ReleasePages(std::uint16_t handle) = 0;
+  virtual int SavePageMap(std::uint16_t handle) = 0;
+  virtual int RestorePageMap(std::uint16_t handle) = 0;
+};
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -204,6 +250,7 @@ class Machine {
   virtual FileSystem& files() = 0;
   virtual Environment& environment() = 0;
   virtual VideoAdapter& video() = 0;
+  virtual Process& process() = 0;
 };
 
 }  // namespace platform

@@ -44,6 +44,12 @@ void RunTime::HaltReported(int exit_code) {
   Halt(exit_code);
 }
 
+void RunTime::EndAtOnce(int exit_code) {
+  exit_code_ = exit_code;
+  error_address_ = false;
+  throw ProgramEnd{exit_code, false, true, true};
+}
+
 void RunTime::AddExitProcedure(ExitProcedure procedure) {
   exit_chain_.push_back(std::move(procedure));
 }
@@ -52,6 +58,7 @@ int RunTime::RunExitChain(const ProgramEnd& end) {
   exit_code_ = end.exitCode;
   error_address_ = end.errorAddress;
   end_reported_ = end_reported_ || end.reported;
+  if (end.immediate) return exit_code_;
   while (!exit_chain_.empty()) {
     // Taken out before it runs, so an error inside a procedure never calls it again.
     ExitProcedure procedure = std::move(exit_chain_.back());

@@ -20,7 +20,8 @@ namespace platform {
 struct ProgramEnd {
   int exitCode = 0;
   bool errorAddress = false;
-  bool reported = false;  // the reader was already told why (HaltReported)
+  bool reported = false;   // the reader was already told why (HaltReported)
+  bool immediate = false;  // EndAtOnce: no exit procedure runs
 };
 
 // Run-time error codes of the file layer and the run time itself.
@@ -47,6 +48,9 @@ class RunTime {
   // error report stays silent.
   [[noreturn]] void HaltReported(int exit_code);
   bool endReported() const { return end_reported_; }
+  // Ends at once with the exit code, past the exit chain: for a program whose memory could not
+  // be made whole again, where no exit procedure can be trusted to run.
+  [[noreturn]] void EndAtOnce(int exit_code);
   using ExitProcedure = std::function<void()>;
   // Installs a procedure at the head of the chain; it runs at every end, newest first.
   void AddExitProcedure(ExitProcedure procedure);

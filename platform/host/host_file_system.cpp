@@ -98,6 +98,7 @@ int DosErrorFromErrno(int error_number, bool directory_missing) {
 
 HostFileSystem::~HostFileSystem() {
   for (const FileHandle file : open_) ::close(file);
+  for (const std::string& path : swap_files_) ::unlink(path.c_str());
 }
 
 int HostFileSystem::ErrorFor(int error_number, const std::string& posix_path) const {
@@ -125,6 +126,17 @@ Result<FileHandle> HostFileSystem::Open(const std::string& path, OpenMode mode) 
 
 Result<FileHandle> HostFileSystem::Create(const std::string& path) {
   return OpenPosix(path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+// The swap file holds the reader's memory: never a file or link that is there already, and
+// readable by its owner only. Attributes have no POSIX form here.
+Result<FileHandle> HostFileSystem::CreateSwapFile(const std::string& path, std::uint8_t) {
+  const std::string posix = PosixPath(path);
+  const int fd = ::open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {-1, ErrorFor(errno, posix)};
+  open_.insert(fd);
+  swap_files_.insert(posix);
+  return {fd, dos::kOk};
 }
 
 Result<std::size_t> HostFileSystem::Read(FileHandle file, void* buffer, std::size_t count) {
@@ -176,7 +188,9 @@ int HostFileSystem::Close(FileHandle file) {
 int HostFileSystem::Erase(const std::string& path) {
   const std::string posix = PosixPath(path);
   if (IsDirectory(posix)) return dos::kAccessDenied;
-  return ::unlink(posix.c_str()) == 0 ? dos::kOk : ErrorFor(errno, posix);
+  if (::unlink(posix.c_str()) != 0) return ErrorFor(errno, posix);
+  swap_files_.erase(posix);
+  return dos::kOk;
 }
 
 int HostFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -270,9 +284,11 @@ int HostFileSystem::ChangeDirectory(const std::string& path) {
   return errno == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(errno, false);
 }
 
-Result<std::uint64_t> HostFileSystem::FreeSpace() {
+Result<std::uint64_t> HostFileSystem::FreeSpace(const std::string& path) {
   struct statvfs vfs {};
-  if (::statvfs(".", &vfs) != 0) return {0, DosErrorFromErrno(errno, false)};
+  if (::statvfs(DirectoryOf(PosixPath(path)).c_str(), &vfs) != 0) {
+    return {0, DosErrorFromErrno(errno, false)};
+  }
   return {static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize, dos::kOk};
 }
 

@@ -24,6 +24,7 @@ class HostFileSystem final : public FileSystem {
 
   Result<FileHandle> Open(const std::string& path, OpenMode mode) override;
   Result<FileHandle> Create(const std::string& path) override;
+  Result<FileHandle> CreateSwapFile(const std::string& path, std::uint8_t attributes) override;
   Result<std::size_t> Read(FileHandle file, void* buffer, std::size_t count) override;
   Result<std::size_t> Write(FileHandle file, const void* data, std::size_t count) override;
   int Seek(FileHandle file, std::uint32_t position) override;
@@ -36,7 +37,7 @@ class HostFileSystem final : public FileSystem {
   Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) override;
   Result<std::string> CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;
-  Result<std::uint64_t> FreeSpace() override;
+  Result<std::uint64_t> FreeSpace(const std::string& path) override;
   std::string NamePart(const std::string& path) override;
 
  private:
@@ -44,7 +45,8 @@ class HostFileSystem final : public FileSystem {
   bool Known(FileHandle file) const { return open_.count(file) != 0; }
   int ErrorFor(int error_number, const std::string& posix_path) const;
 
-  std::set<FileHandle> open_;  // only descriptors opened here may be used or closed
+  std::set<FileHandle> open_;         // only descriptors opened here may be used or closed
+  std::set<std::string> swap_files_;  // created and not erased yet: removed at the end
 };
 
 }  // namespace platform::host

@@ -9,6 +9,7 @@ namespace platform::sim {
 namespace {
 
 constexpr int kNotSameDevice = 17;
+constexpr int kFileExists = 80;
 constexpr std::uint8_t kKindBits = attr::kDirectory | attr::kVolume;
 
 char DriveOf(const std::string& full) { return full[0]; }
@@ -213,6 +214,13 @@ Result<FileHandle> SimFileSystem::Create(const std::string& path) {
   return {handle, dos::kOk};
 }
 
+Result<FileHandle> SimFileSystem::CreateSwapFile(const std::string& path, std::uint8_t attributes) {
+  if (Exists(path)) return {-1, kFileExists};
+  const Result<FileHandle> created = Create(path);
+  if (created.ok()) Find(FullPath(path))->attributes = attributes & ~kKindBits;
+  return created;
+}
+
 Result<std::size_t> SimFileSystem::Read(FileHandle file, void* buffer, std::size_t count) {
   if (const int failure = TakeFailure(FileOp::Read)) return {0, failure};
   OpenFile* open = Handle(file);
@@ -378,9 +386,11 @@ int SimFileSystem::ChangeDirectory(const std::string& path) {
   return dos::kOk;
 }
 
-Result<std::uint64_t> SimFileSystem::FreeSpace() {
+Result<std::uint64_t> SimFileSystem::FreeSpace(const std::string& path) {
   if (const int failure = TakeFailure(FileOp::FreeSpace)) return {0, failure};
-  return {drives_[current_drive_].free_bytes, dos::kOk};
+  const auto drive = drives_.find(DriveOf(FullPath(path)));
+  if (drive == drives_.end()) return {0, dos::kInvalidDrive};
+  return {drive->second.free_bytes, dos::kOk};
 }
 
 std::string SimFileSystem::NamePart(const std::string& path) {

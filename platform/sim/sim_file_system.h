@@ -62,6 +62,7 @@ class SimFileSystem : public FileSystem {
   // --- FileSystem ---------------------------------------------------------------------------
   Result<FileHandle> Open(const std::string& path, OpenMode mode) override;
   Result<FileHandle> Create(const std::string& path) override;
+  Result<FileHandle> CreateSwapFile(const std::string& path, std::uint8_t attributes) override;
   Result<std::size_t> Read(FileHandle file, void* buffer, std::size_t count) override;
   Result<std::size_t> Write(FileHandle file, const void* data, std::size_t count) override;
   int Seek(FileHandle file, std::uint32_t position) override;
@@ -74,7 +75,7 @@ class SimFileSystem : public FileSystem {
   Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) override;
   Result<std::string> CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;
-  Result<std::uint64_t> FreeSpace() override;
+  Result<std::uint64_t> FreeSpace(const std::string& path) override;
   std::string NamePart(const std::string& path) override;
 
  private:

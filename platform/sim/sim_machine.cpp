@@ -69,6 +69,17 @@ bool SimMachine::FileExists(const std::string& path) const { return files_.Exist
 
 void SimMachine::FailNext(FileOp op, int dos_code) { files_.FailNext(op, dos_code); }
 
+SimProcess::Child SimMachine::ChildChangingDirectory(const std::string& path) {
+  return [this, path](const ExecCall&) { files_.ChangeDirectory(path); };
+}
+
+SimProcess::Child SimMachine::ChildResettingVideoMode() {
+  return [this](const ExecCall&) {
+    console_.Text() = TextMemory{};
+    console_.video().ResetVideoMode();
+  };
+}
+
 std::string SimMachine::RowText(int row) const { return console_.TextView().RowText(row); }
 
 std::string SimMachine::Dump() const { return console_.Describe(); }

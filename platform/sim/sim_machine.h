@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/sim/sim_console.h"
 #include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_process.h"
 
 namespace platform::sim {
 
@@ -28,9 +29,11 @@ class SimMachine : public Machine {
   FileSystem& files() override { return files_; }
   Environment& environment() override { return environment_; }
   VideoAdapter& video() override { return console_.video(); }
+  Process& process() override { return process_; }
   SimConsole& simConsole() { return console_; }
   SimVideoAdapter& simVideo() { return console_.video(); }
   SimFileSystem& simFiles() { return files_; }
+  SimProcess& simProcess() { return process_; }
 
   // --- Scripted input -----------------------------------------------------------------------
   void PushKey(std::uint8_t character, std::uint8_t scan = 0);
@@ -57,6 +60,12 @@ class SimMachine : public Machine {
   bool FileExists(const std::string& path) const;
   void FailNext(FileOp op, int dos_code);
 
+  // --- Children the tests script (SimProcess::AddProgram) --------------------------------
+  // Selects another drive and directory, as a CD or a drive letter typed in the shell does.
+  SimProcess::Child ChildChangingDirectory(const std::string& path);
+  // Sets the text mode again: the screen blank in grey on black, the cursor shown at the top.
+  SimProcess::Child ChildResettingVideoMode();
+
   // --- Screen -------------------------------------------------------------------------------
   TextMemory& Text() { return console_.Text(); }
   std::string RowText(int row) const;  // code page 437 bytes
@@ -66,6 +75,7 @@ class SimMachine : public Machine {
   SimConsole console_;
   SimFileSystem files_;
   SimEnvironment environment_;
+  SimProcess process_;
 };
 
 }  // namespace platform::sim

@@ -146,6 +146,7 @@ class NearMidnight : public platform::Machine, sim_test::ForwardingConsole {
   platform::FileSystem& files() override { return sim_.files(); }
   platform::Environment& environment() override { return sim_.environment(); }
   platform::VideoAdapter& video() override { return sim_.video(); }
+  platform::Process& process() override { return sim_.process(); }
   std::uint32_t TickCount() override {
     return (kTicksPerDay - 5 + ForwardingConsole::TickCount()) % kTicksPerDay;
   }

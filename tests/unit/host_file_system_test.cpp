@@ -205,7 +205,7 @@ TEST(HostFileSystem, CurrentDirectoryIsGivenInDosForm) {
   std::filesystem::current_path(before);
   ASSERT_TRUE(current.ok());
   EXPECT_EQ(current.value, Dos(std::filesystem::canonical(dir.path())));
-  EXPECT_TRUE(files.FreeSpace().ok());
+  EXPECT_TRUE(files.FreeSpace(Dos(dir.path())).ok());
 }
 
 }  // namespace

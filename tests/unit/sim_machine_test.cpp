@@ -188,11 +188,11 @@ TEST(SimDrives, WritesStopAtAFullDisk) {
   files.SetFreeSpace('C', 10);
   const auto file = files.Create("C:\\OUT.TXT").value;
   EXPECT_EQ(files.Write(file, "0123456789abc", 13).value, 10u);
-  EXPECT_EQ(files.FreeSpace().value, 0u);
+  EXPECT_EQ(files.FreeSpace("OUT.TXT").value, 0u);
   files.Close(file);
   EXPECT_EQ(machine.FileBytes("C:\\OUT.TXT").size(), 10u);
   EXPECT_EQ(files.Erase("C:\\OUT.TXT"), 0);
-  EXPECT_EQ(files.FreeSpace().value, 10u);
+  EXPECT_EQ(files.FreeSpace("C:\\").value, 10u);
 }
 
 TEST(SimDrives, ErrorCodesOfFileOperations) {

@@ -1,0 +1,14 @@
+// The reader's consent to a command of a book read from elsewhere: a box shows the command
+// line and asks whether the book's commands may run.
+#pragma once
+
+#include <string>
+
+#include "screen/toolkit.h"
+
+namespace exec {
+
+// True when the reader answers yes (Y); no (N), Esc or the right button answer no.
+bool AskCommandConsent(screen::Toolkit& toolkit, const std::string& command);
+
+}  // namespace exec

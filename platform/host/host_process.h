@@ -1,0 +1,70 @@
+// The process on POSIX: child programs started with fork and exec through the terminal handed
+// over in its normal mode, the signal dispositions found at start given to each child, no
+// expanded memory, and a memory block that is only a figure (the heap arena stays the reader's).
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/host_console.h"
+#include "platform/machine.h"
+
+namespace platform::host {
+
+// The signal dispositions and mask the process found at start, before the reader set its own.
+class StartSignals {
+ public:
+  StartSignals();
+  // In a forked child before exec: only async-signal-safe calls.
+  void RestoreInChild() const;
+  bool Ignored(int signal_number) const { return ignored_[signal_number]; }
+
+ private:
+  bool ignored_[NSIG] = {};
+  sigset_t mask_{};
+};
+
+// The argument vector for a command tail: a tail that starts with "/c" reaches a POSIX shell as
+// -c and the command; any other tail is split at blanks.
+std::vector<std::string> ChildArguments(const std::string& program, const std::string& tail);
+
+// The temporary directory for swap files: TMPDIR when it is an absolute path, else /tmp; ends
+// with "/".
+std::string TemporaryDirectory(const char* tmpdir);
+
+class HostProcess final : public Process {
+ public:
+  HostProcess(HostConsole& console, const StartSignals& start) : console_(console), start_(start) {}
+
+  void SetProgramBlock(std::span<std::byte> block) override;
+  std::size_t ProgramBlockSize() override { return block_size_; }
+  int ResizeProgramBlock(std::size_t size_bytes) override;
+  void SwapVectors() override;
+  int Execute(const std::string& program, const std::string& tail) override;
+  std::string SwapDirectory() override;
+
+  bool ExpandedMemoryPresent() override { return false; }
+  Result<std::uint16_t> AllocatePages(std::uint16_t) override { return {0, kNoManager}; }
+  Result<std::uint16_t> PageFrameSegment() override { return {0, kNoManager}; }
+  int MapPage(std::uint16_t, std::uint16_t, int) override { return kNoManager; }
+  std::span<std::byte> PhysicalPage(int) override { return {}; }
+  int ReleasePages(std::uint16_t) override { return kNoManager; }
+  int SavePageMap(std::uint16_t) override { return kNoManager; }
+  int RestorePageMap(std::uint16_t) override { return kNoManager; }
+
+ private:
+  static constexpr int kNoManager = 0x80;
+
+  HostConsole& console_;
+  const StartSignals& start_;
+  std::size_t block_capacity_ = 0;
+  std::size_t block_size_ = 0;
+  bool child_vectors_ = false;  // the reader's dispositions are put aside for a child
+  struct sigaction saved_interrupt_ {};
+  struct sigaction saved_quit_ {};
+  struct sigaction saved_stop_ {};
+};
+
+}  // namespace platform::host
