@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_console.h"
 #include "platform/machine.h"
 
 namespace platform::host {
@@ -36,7 +35,8 @@ std::string TemporaryDirectory(const char* tmpdir);
 
 class HostProcess final : public Process {
  public:
-  HostProcess(HostConsole& console, const StartSignals& start) : console_(console), start_(start) {}
+  // The console is handed to each child and taken back afterwards.
+  HostProcess(Console& console, const StartSignals& start) : console_(console), start_(start) {}
 
   void SetProgramBlock(std::span<std::byte> block) override;
   std::size_t ProgramBlockSize() override { return block_size_; }
@@ -57,7 +57,7 @@ class HostProcess final : public Process {
  private:
   static constexpr int kNoManager = 0x80;
 
-  HostConsole& console_;
+  Console& console_;
   const StartSignals& start_;
   std::size_t block_capacity_ = 0;
   std::size_t block_size_ = 0;
