@@ -1,11 +1,11 @@
 // The ebook program's entry. A book executable (ebook with book data behind it) is that book;
 // the bare viewer reads a book kept in a separate file: one made by mkbook, or a DOS book's .EXE.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,16 +42,19 @@ std::string OwnExecutablePath(const char* argv0) {
 
 // True when the file carries book data behind its executable image. Read before the terminal
 // is taken over, so --help and --version work anywhere.
+// C stdio rather than a file stream: a stream sets up the C++ locales, which costs start-up time
+// and the resident pages of a large part of the C++ library.
 bool CarriesBook(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                                &std::fclose);
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (!file || error) return false;
   const auto offset = book::DataOffsetOfFile(
       [&](std::uint64_t at, std::span<std::uint8_t> into) {
-        file.seekg(static_cast<std::streamoff>(at));
-        file.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
-        return file.good();
+        return at <= static_cast<std::uint64_t>(LONG_MAX) &&
+               std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fread(into.data(), 1, into.size(), file.get()) == into.size();
       },
       size);
   return offset && *offset < size;
