@@ -29,6 +29,16 @@ namespace {
 constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
 
+constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+// How long a frame waits for the terminal's answer to the query behind the last one. A terminal
+// that has not answered yet may never answer: after the first wait the reader no longer waits
+// (nor asks again) until an answer comes, as it does late on a slow line. Once one has come,
+// each waits as long as the line takes to carry a frame.
+constexpr std::uint64_t kFirstAnswerWaitMs = 500;
+constexpr std::uint64_t kAnswerWaitMs = 3000;
+// At the give-back the last answer is waited for briefly, so it reaches neither shell nor child.
+constexpr std::uint64_t kHandBackAnswerWaitMs = 300;
+
 std::uint64_t MonotonicNs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -134,6 +144,7 @@ void HostConsole::SetUpColours() {
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
+  AwaitLastAnswer();
   HandBackToCurses();
   if (hand_over_ != nullptr) hand_over_->GivenBack();
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
@@ -213,7 +224,9 @@ void HostConsole::Present() {
   // The cursor is hidden before the frame and shown after it, so it never runs across it.
   const int visibility = text_.cursor.visible ? 1 : 0;
   if (visibility == 0 && cursor_visibility_ != 0) curs_set(0);
-  WriteFrame(encoder_->Frame(text_));
+  const std::string frame = encoder_->Frame(text_);
+  WriteFrame(frame);
+  frame_unasked_ = frame_unasked_ || !frame.empty();
   if (visibility == 1 && cursor_visibility_ != 1) curs_set(1);
   cursor_visibility_ = visibility;
   shown_ = text_;
@@ -223,6 +236,42 @@ void HostConsole::Present() {
 
 bool HostConsole::EndPending() const { return input_closed_ || EndRequested(); }
 
+void HostConsole::AskTerminal() {
+  if (answer_awaited_ || !frame_unasked_) return;
+  WriteToTerminal(kOutputFd, kDeviceAttributesQuery);
+  frame_unasked_ = false;
+  answer_awaited_ = true;
+  answer_deadline_ms_ = NowMs() + (terminal_answers_ ? kAnswerWaitMs : kFirstAnswerWaitMs);
+}
+
+// Until the terminal has shown the last frame, keys that come are taken instead of drawing:
+// on a slow line a held key folds into one frame rather than queueing minutes of output.
+void HostConsole::AwaitTerminal() {
+  while (answer_awaited_ && (terminal_answers_ || !first_wait_over_) && queue_.empty() &&
+         !EndPending() && !break_pending_) {
+    const std::uint64_t now_ms = NowMs();
+    if (now_ms >= answer_deadline_ms_) {
+      if (terminal_answers_) {
+        answer_awaited_ = false;  // an answer lost: the next frame asks afresh
+      } else {
+        first_wait_over_ = true;  // the query stays open: an answer, however late, counts
+      }
+      return;
+    }
+    auto wait_ms = answer_deadline_ms_ - now_ms;
+    if (const auto settle_ms = decoder_.MsUntilSettled(now_ms))
+      wait_ms = std::min(wait_ms, *settle_ms + 1);
+    Pump(static_cast<int>(wait_ms));
+  }
+}
+
+void HostConsole::AwaitLastAnswer() {
+  const std::uint64_t until_ms = std::min(answer_deadline_ms_, NowMs() + kHandBackAnswerWaitMs);
+  while (answer_awaited_ && terminal_answers_ && !input_closed_ && NowMs() < until_ms) {
+    Pump(static_cast<int>(until_ms - NowMs()));
+  }
+}
+
 void HostConsole::TakeDecoded() {
   while (const std::optional<InputEvent> event = decoder_.Next(NowMs())) {
     if (event->kind == InputEvent::Kind::Key && event->character == 3) {
@@ -230,6 +279,11 @@ void HostConsole::TakeDecoded() {
       continue;
     }
     queue_.push_back(*event);
+  }
+  if (decoder_.device_replies() != answers_taken_) {
+    answers_taken_ = decoder_.device_replies();
+    answer_awaited_ = false;
+    terminal_answers_ = true;
   }
 }
 
@@ -271,7 +325,11 @@ std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
   // Keys that came while the last frame was being written are taken before the next frame is
   // drawn, so a key held down on a slow line folds into one frame instead of queueing many.
   Pump(0);
-  if (queue_.empty()) Present();
+  AwaitTerminal();
+  if (queue_.empty()) {
+    Present();
+    AskTerminal();
+  }
   const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
   while (true) {
     if (EndPending()) {

@@ -62,6 +62,9 @@ class HostConsole final : public Console {
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
   void Pump(int wait_ms);
   void TakeDecoded();
+  void AskTerminal();
+  void AwaitTerminal();
+  void AwaitLastAnswer();
   bool EndPending() const;
 
   TextMemory text_;
@@ -77,6 +80,14 @@ class HostConsole final : public Console {
   int cursor_visibility_ = -1;  // as last sent to curs_set
   bool break_pending_ = false;
   bool input_closed_ = false;  // the terminal hung up
+  // Flow control: a frame the reader waits on is followed by a device attributes query, and
+  // the next frame is written once the terminal has answered it (it has shown the frame).
+  bool frame_unasked_ = false;  // a frame went out since the last query
+  bool answer_awaited_ = false;
+  bool terminal_answers_ = false;  // an answer came once
+  bool first_wait_over_ = false;   // a first query went unanswered in time: no more waiting
+  std::uint64_t answer_deadline_ms_ = 0;
+  std::uint32_t answers_taken_ = 0;
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
   TerminalHandOver* hand_over_ = nullptr;

@@ -232,6 +232,12 @@ void KeyDecoder::DecodeCsiKey(std::string_view params, char final_byte) {
     if (n.size() == 3) MouseReport(n[0], n[1], n[2], final_byte == 'm');
     return;
   }
+  // The terminal's answer to the device attributes query (ESC [ ? ... c), which the console
+  // sends behind a frame to learn when the terminal has shown it.
+  if (!params.empty() && params[0] == '?' && final_byte == 'c') {
+    ++device_replies_;
+    return;
+  }
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return;  // private replies
   const std::vector<int> n = Numbers(params);
   std::optional<ScanSet> key;

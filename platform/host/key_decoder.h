@@ -32,6 +32,8 @@ class KeyDecoder {
   const MouseState& mouse() const { return mouse_; }
   // Drops everything typed and not yet taken (the mouse state stays).
   void Clear();
+  // How many answers to the device attributes query were read; they are no input events.
+  std::uint32_t device_replies() const { return device_replies_; }
 
  private:
   enum class Parse : std::uint8_t { Done, NeedMore };
@@ -51,6 +53,7 @@ class KeyDecoder {
   std::uint64_t pending_since_ms_ = 0;
   std::deque<InputEvent> events_;
   MouseState mouse_;
+  std::uint32_t device_replies_ = 0;
 };
 
 }  // namespace platform::host

@@ -176,38 +176,39 @@ void PtyTerminal::Resize(int columns, int rows) {
   ::ioctl(master_fd_, TIOCSWINSZ, &size);  // the kernel sends the child SIGWINCH
 }
 
+// On a slow line, the bytes the line could have carried since it was idle; the rest of what
+// the child wrote waits in the terminal's buffer, as it would behind a modem.
+std::size_t PtyTerminal::LineAllows() {
+  if (read_bytes_per_second_ <= 0) return 4096;
+  const auto elapsed = std::chrono::duration<double>(Clock::now() - pacing_start_).count();
+  const auto carried = static_cast<std::size_t>(elapsed * read_bytes_per_second_);
+  // An idle line banks no more than a twentieth of a second.
+  const auto burst = static_cast<std::size_t>(read_bytes_per_second_ / 20 + 1);
+  if (carried > paced_bytes_ + burst) paced_bytes_ = carried - burst;
+  return carried > paced_bytes_ ? std::min<std::size_t>(carried - paced_bytes_, 4096) : 0;
+}
+
 bool PtyTerminal::Pump(int wait_ms) {
   if (closed_) return false;
-  std::size_t allowed = 4096;
-  if (read_bytes_per_second_ > 0) {
-    // A slow line: no more bytes than the line could have carried since the start; what the
-    // child wrote beyond that waits in the terminal's buffer, as it would behind a modem.
-    const auto elapsed = std::chrono::duration<double>(Clock::now() - pacing_start_).count();
-    const auto carried = static_cast<std::size_t>(elapsed * read_bytes_per_second_);
-    // An idle line banks no more than a twentieth of a second.
-    const auto burst = static_cast<std::size_t>(read_bytes_per_second_ / 20 + 1);
-    if (carried > paced_bytes_ + burst) paced_bytes_ = carried - burst;
-    allowed = carried > paced_bytes_ ? std::min<std::size_t>(carried - paced_bytes_, 4096) : 0;
-    if (allowed == 0) {
-      ::usleep(static_cast<useconds_t>(std::min(wait_ms, 10) * 1000));
-      return true;
-    }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
+  std::size_t allowed = LineAllows();
+  while (allowed == 0) {  // the line is busy: wait for it, within the caller's wait
+    if (Clock::now() >= deadline) return true;
+    ::usleep(2000);
+    allowed = LineAllows();
   }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   pollfd fd{master_fd_, POLLIN, 0};
-  if (::poll(&fd, 1, wait_ms) <= 0) return true;
+  if (::poll(&fd, 1, std::max<int>(0, static_cast<int>(left.count()))) <= 0) return true;
   char buffer[4096];
   while (true) {
     const ssize_t n = ::read(master_fd_, buffer, allowed);
-    if (n > 0 && read_bytes_per_second_ > 0) {
-      paced_bytes_ += static_cast<std::size_t>(n);
-      output_.append(buffer, static_cast<std::size_t>(n));
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-      return true;
-    }
     if (n > 0) {
       output_.append(buffer, static_cast<std::size_t>(n));
       vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-      continue;
+      if (read_bytes_per_second_ <= 0) continue;
+      paced_bytes_ += static_cast<std::size_t>(n);
+      return true;
     }
     if (n < 0 && errno == EAGAIN) return true;
     closed_ = true;  // EIO: every copy of the child's side is closed

@@ -73,6 +73,7 @@ class PtyTerminal {
 
  private:
   bool Pump(int wait_ms);  // false once the child's side is closed
+  std::size_t LineAllows();
   void Reap(bool wait);
   friend struct VTermHooks;
 

@@ -231,6 +231,20 @@ TEST(KeyDecoder, ClearDropsWhatWasNotTaken) {
   EXPECT_EQ(decoder.Next(kLater), Key('A'));
 }
 
+// The console's flow control reads the terminal's answers to its device attributes query:
+// counted, never keys, also when they come between keys or split across reads.
+TEST(KeyDecoder, DeviceAttributeAnswersAreCountedAndAreNoKeys) {
+  KeyDecoder decoder;
+  const auto events = DecodeAll(decoder, "a\x1b[?62;22cb\x1b[?1;2c");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].character, 'a');
+  EXPECT_EQ(events[1].character, 'b');
+  EXPECT_EQ(decoder.device_replies(), 2u);
+  decoder.Feed("\x1b[?6", 0);
+  EXPECT_TRUE(DecodeAll(decoder, "c", 1).empty());
+  EXPECT_EQ(decoder.device_replies(), 3u);
+}
+
 TEST(KeyDecoder, ArbitraryBytesNeverCrash) {
   KeyDecoder decoder;
   std::uint32_t seed = 12345;
