@@ -26,6 +26,7 @@ constexpr int kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18;
 constexpr int kDiskFull = 101;  // reported as a write failure by the run time
 constexpr int kDriveNotReady = 152;
+constexpr int kDeviceWriteFault = 160;  // the printer refused bytes or a job
 }  // namespace dos
 
 template <class T>
@@ -243,6 +244,27 @@ class Process {
   virtual int RestorePageMap(std::uint16_t handle) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------
+// The printer on LPT1: plain text, each job ended by the caller after its closing form feed.
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Opens the channel, once at program start. A printer that cannot be reached is no error
+  // here: it reads as not ready.
+  virtual void Open() = 0;
+  // The printer's status before a job: false when it is off line, out of paper, in error, or
+  // when there is no printer at all.
+  virtual bool Ready() = 0;
+  // Sends code page 437 bytes of the current job; the first write after EndJob begins the next
+  // job. A failure is a device error (150-162).
+  virtual Result<std::size_t> Write(const void* data, std::size_t count) = 0;
+  // Ends the current job; a device error when the printer did not take it.
+  virtual int EndJob() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -251,6 +273,7 @@ class Machine {
   virtual Environment& environment() = 0;
   virtual VideoAdapter& video() = 0;
   virtual Process& process() = 0;
+  virtual Printer& printer() = 0;
 };
 
 }  // namespace platform

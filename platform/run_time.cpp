@@ -147,6 +147,16 @@ void RunTime::RenameFile(const std::string& from, const std::string& to) {
   Checked(*this, machine_.files().Rename(from, to));
 }
 
+// --- Checked printer ------------------------------------------------------------------------
+
+void RunTime::PrinterWrite(const void* data, std::size_t count) {
+  const Result<std::size_t> written = machine_.printer().Write(data, count);
+  if (!written.ok()) RunError(written.error);
+  if (written.value < count) RunError(dos::kDeviceWriteFault);
+}
+
+void RunTime::PrinterEndJob() { Checked(*this, machine_.printer().EndJob()); }
+
 // --- Console --------------------------------------------------------------------------------
 
 void RunTime::CheckBreak() {

@@ -78,6 +78,12 @@ class RunTime {
   void EraseFile(const std::string& path);
   void RenameFile(const std::string& from, const std::string& to);
 
+  // --- Checked printer ----------------------------------------------------------------------
+  // A failed or short write, or a job the printer did not take, is the device's error (160 when
+  // it gave none).
+  void PrinterWrite(const void* data, std::size_t count);
+  void PrinterEndJob();
+
   // --- Console ------------------------------------------------------------------------------
   // Ctrl-Break is acted on at the next key read or console output: flush, echo "^C" and a line
   // end at the cursor, end with exit code 255.

@@ -257,7 +257,6 @@ bool Toolkit::FileExists(const std::string& name) {
 
 std::string Toolkit::NamePart(const std::string& path) { return machine_.files().NamePart(path); }
 
-// No printer port is wired to the toolkit yet: LPT1 always reads as not ready.
-bool Toolkit::PrinterReady() { return false; }
+bool Toolkit::PrinterReady() { return machine_.printer().Ready(); }
 
 }  // namespace screen

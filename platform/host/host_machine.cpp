@@ -6,6 +6,7 @@
 #include "platform/host/host_console.h"
 #include "platform/host/host_environment.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/host_printer.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_video_adapter.h"
 
@@ -27,6 +28,7 @@ class HostMachine final : public Machine {
   Environment& environment() override { return environment_; }
   VideoAdapter& video() override { return video_; }
   Process& process() override { return process_; }
+  Printer& printer() override { return printer_; }
 
  private:
   static constexpr int kTerminalFd = 1;
@@ -36,6 +38,7 @@ class HostMachine final : public Machine {
   HostFileSystem files_;
   HostEnvironment environment_;
   HostProcess process_;
+  HostPrinter printer_{environment_};
 };
 
 }  // namespace

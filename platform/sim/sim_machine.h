@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/sim/sim_console.h"
 #include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_printer.h"
 #include "platform/sim/sim_process.h"
 
 namespace platform::sim {
@@ -30,10 +31,12 @@ class SimMachine : public Machine {
   Environment& environment() override { return environment_; }
   VideoAdapter& video() override { return console_.video(); }
   Process& process() override { return process_; }
+  Printer& printer() override { return printer_; }
   SimConsole& simConsole() { return console_; }
   SimVideoAdapter& simVideo() { return console_.video(); }
   SimFileSystem& simFiles() { return files_; }
   SimProcess& simProcess() { return process_; }
+  SimPrinter& simPrinter() { return printer_; }
 
   // --- Scripted input -----------------------------------------------------------------------
   void PushKey(std::uint8_t character, std::uint8_t scan = 0);
@@ -76,6 +79,7 @@ class SimMachine : public Machine {
   SimFileSystem files_;
   SimEnvironment environment_;
   SimProcess process_;
+  SimPrinter printer_;
 };
 
 }  // namespace platform::sim

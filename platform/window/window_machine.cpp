@@ -3,6 +3,7 @@
 
 #include "platform/host/host_environment.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/host_printer.h"
 #include "platform/host/host_process.h"
 #include "platform/window/window_video_adapter.h"
 
@@ -18,6 +19,7 @@ class WindowMachine final : public Machine {
   Environment& environment() override { return environment_; }
   VideoAdapter& video() override { return video_; }
   Process& process() override { return process_; }
+  Printer& printer() override { return printer_; }
 
  private:
   host::StartSignals start_signals_;  // first, before anything sets the reader's own handlers
@@ -26,6 +28,7 @@ class WindowMachine final : public Machine {
   host::HostEnvironment environment_;
   WindowVideoAdapter video_;
   host::HostProcess process_;
+  host::HostPrinter printer_{environment_};
 };
 
 }  // namespace

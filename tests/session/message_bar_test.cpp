@@ -147,6 +147,7 @@ class NearMidnight : public platform::Machine, sim_test::ForwardingConsole {
   platform::Environment& environment() override { return sim_.environment(); }
   platform::VideoAdapter& video() override { return sim_.video(); }
   platform::Process& process() override { return sim_.process(); }
+  platform::Printer& printer() override { return sim_.printer(); }
   std::uint32_t TickCount() override {
     return (kTicksPerDay - 5 + ForwardingConsole::TickCount()) % kTicksPerDay;
   }

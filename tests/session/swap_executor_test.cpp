@@ -80,6 +80,7 @@ class RecordingMachine : public platform::Machine {
   platform::Environment& environment() override { return sim_.environment(); }
   platform::VideoAdapter& video() override { return sim_.video(); }
   platform::Process& process() override { return sim_.process(); }
+  platform::Printer& printer() override { return sim_.printer(); }
   RecordingFiles& recording() { return files_; }
 
  private:

@@ -35,6 +35,7 @@ class ScriptedWindowMachine final : public platform::Machine {
   platform::Environment& environment() override { return inner_->environment(); }
   platform::VideoAdapter& video() override { return inner_->video(); }
   platform::Process& process() override { return inner_->process(); }
+  platform::Printer& printer() override { return inner_->printer(); }
 
   WindowConsole& window() { return WindowOf(*inner_); }
   // The picture at each wait, and the text memory it was drawn from (for failure messages).

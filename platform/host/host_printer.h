@@ -1,0 +1,64 @@
+// The printer on the host, chosen by EBOOK_PRINTER: a device file (a USB printer's
+// /dev/usb/lp0) that takes the raw code page 437 bytes, or "|COMMAND" started once per job with
+// the job on its standard input in UTF-8, as the system's print filters expect. Without the
+// setting the job goes to "|lp" when CUPS's lp is on the PATH; otherwise there is no printer.
+// EBOOK_PRINTER_CHARSET=cp437|utf-8 overrides the character set.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform::host {
+
+struct PrinterTarget {
+  enum class Kind : std::uint8_t { None, Device, Command };
+  Kind kind = Kind::None;
+  std::string name;   // the device file, or the command line given to /bin/sh -c
+  bool utf8 = false;  // bytes go out as UTF-8 rather than code page 437
+  bool operator==(const PrinterTarget&) const = default;
+};
+
+// The target the two settings name (an empty setting counts as unset).
+PrinterTarget ChoosePrinterTarget(const std::optional<std::string>& printer,
+                                  const std::optional<std::string>& charset, bool lp_on_path);
+// True when an executable `name` lies in one of the PATH's directories.
+bool ExecutableOnPath(const std::string& name, const std::optional<std::string>& path);
+// The status byte of a parallel or USB printer (LPGETSTATUS): ready when selected, not in
+// error and not out of paper.
+bool PrinterStatusReady(int status);
+// Code page 437 text as UTF-8: tab, line feed, form feed and carriage return stay control
+// characters, every other character becomes the glyph the screen shows for it.
+std::string PrintableUtf8(std::string_view cp437);
+
+class HostPrinter final : public Printer {
+ public:
+  explicit HostPrinter(Environment& environment) : environment_(environment) {}
+  HostPrinter(const HostPrinter&) = delete;
+  HostPrinter& operator=(const HostPrinter&) = delete;
+  ~HostPrinter() override;
+
+  void Open() override;
+  bool Ready() override;
+  Result<std::size_t> Write(const void* data, std::size_t count) override;
+  int EndJob() override;
+
+ private:
+  bool OpenDevice();
+  bool StartCommand();
+  // Closes the command's input and waits for it: true when it ended with exit code 0.
+  bool FinishCommand();
+
+  Environment& environment_;
+  PrinterTarget target_;
+  int device_fd_ = -1;
+  int job_fd_ = -1;  // the running command's standard input
+  pid_t job_pid_ = -1;
+};
+
+}  // namespace platform::host
