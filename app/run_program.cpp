@@ -8,6 +8,7 @@
 #include "book/open_book.h"
 #include "integrity/error_report.h"
 #include "platform/run_time.h"
+#include "print/printer_output.h"
 #include "screen/picker_settings.h"
 
 namespace app {
@@ -27,7 +28,7 @@ int RunProgram(platform::Machine& machine, std::vector<std::string> args,
     Program program(machine, run_time, std::move(args));  // the toolkit starts first
     try {
       integrity::InstallErrorReporter(program.session);
-      // The printer channel starts here.
+      print::OpenPrinterChannel(program.session);
       screen::InitPickerSettings(program.session, program.picker);
       // The swapping executor starts here, last, and binds the command runner's hooks.
       book::FindBookDataOffset(program.session, program.book, program.BookPath());

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "print/print_to_disk.h"
+#include "print/printer_output.h"
 #include "screen/message_bar.h"
 #include "viewer/bookmarks.h"
 #include "viewer/dictionary.h"
@@ -100,9 +102,14 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
       ShowHelp(session, book.header);
       break;
     case ViewerAction::PrintScreen:
+      print::PrintScreen(session, book.text, book.settings, state.topLine, state.bottomLine);
+      break;
     case ViewerAction::PrintChapter:
+      print::PrintAll(session, book.text, book.settings);
+      break;
     case ViewerAction::PrintToDisk:
-      // Printing the screen, the chapter or to a file is not part of this reader yet.
+      print::PrintToDisk(session, book.text, book.settings);
+      break;
     default:
       break;
   }

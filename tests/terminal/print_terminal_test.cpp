@@ -1,0 +1,106 @@
+// Printing in a real terminal without a spooler: Print to Disk writing a file in the current
+// directory, and Print Screen to a device file getting the raw code page 437 bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maker/book_source.h"
+#include "maker/dos_stub.h"
+#include "terminal/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terminal_test::PtyOptions;
+using terminal_test::PtyTerminal;
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class PrintTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("print-terminal-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    maker::BookSource book;
+    std::vector<std::string> lines = {"see |Apple| now", "Caf\x82 \xC4\xC4 `bold`"};
+    for (int i = 3; i <= 30; ++i) lines.push_back("Line " + std::to_string(i));
+    book.AddChapter("Printing", lines).printEnabled = true;
+    const auto bytes = maker::BuildBook(book, maker::MinimalDosStub());
+    std::ofstream(dir_ / "book.exe", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  PtyOptions InBookDir(std::vector<std::pair<std::string, std::string>> environment = {}) const {
+    PtyOptions options;
+    options.working_directory = dir_.string();
+    options.environment = std::move(environment);
+    return options;
+  }
+  static std::string Printed(int last) {
+    std::string out = "see Apple now\r\nCaf\x82 \xC4\xC4 bold\r\n";
+    for (int i = 3; i <= last; ++i) out += "Line " + std::to_string(i) + "\r\n";
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PrintTerminal, AltDWritesTheChapterToAFileInTheCurrentDirectory) {
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()}, InBookDir());
+  ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+  term.Send(
+      "\x1b"
+      "d");
+  ASSERT_TRUE(term.WaitForText("Filename : ", 20)) << term.Dump();
+  term.Send("chapter.txt");
+  ASSERT_TRUE(term.WaitForText("Filename :chapter.txt", 20)) << term.Dump();
+  term.Send("\r");
+  // The page is back whole, the typed name gone from row 20.
+  ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+  EXPECT_EQ(term.RowText(20).find("chapter"), std::string::npos) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(FileText(dir_ / "chapter.txt"), Printed(30));  // code page 437, as the book holds it
+}
+
+TEST_F(PrintTerminal, DeviceFileGetsTheRawBytesOfEachJob) {
+  const fs::path device = dir_ / "lp0";
+  std::ofstream(device).close();
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                   InBookDir({{"EBOOK_PRINTER", device.string()}, {"EBOOK_PRINTER_CHARSET", ""}}));
+  ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+  term.Send("p");
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(FileText(device), Printed(24) + "\f\r\n");
+}
+
+TEST_F(PrintTerminal, NoPrinterSaysSoAndSendsNothing) {
+  // No setting and no lp on the PATH: there is no printer.
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                   InBookDir({{"EBOOK_PRINTER", ""}, {"PATH", dir_.string()}}));
+  ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+  term.Send("p");
+  ASSERT_TRUE(term.WaitForText("Printer not ready", 19)) << term.Dump();
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitForText("Line 19", 19)) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+}
+
+}  // namespace
