@@ -1,6 +1,7 @@
 // A whole book read in the window: the reader runs on the window machine with scripted SDL
 // input (open a chapter, scroll it with the wheel, go back to the top, look up a hyperword,
-// leave), and the picture the window shows at every wait is checked against what it must show.
+// leave), and the picture the window shows at every wait is checked against what it must show,
+// drawn in the book's own font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
 #include "maker/dos_stub.h"
+#include "platform/window/builtin_font.h"
 #include "support/forwarding_console.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
@@ -115,8 +117,18 @@ void PushTyped(SDL_Keycode key, const std::string& text) {
   PushText(text);
 }
 
-TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindow) {
+// The book's own font: the built-in glyphs moved one pixel to the right, so no glyph that has
+// any pixels looks as it does in the built-in font.
+platform::FontPatterns BookFont() {
+  platform::FontPatterns font = platform::window::BuiltInFont();
+  for (std::uint8_t& line : font) line = static_cast<std::uint8_t>(line >> 1);
+  return font;
+}
+
+TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindowInTheBooksFont) {
+  const platform::FontPatterns book_font = BookFont();
   maker::BookSource source;
+  source.font.assign(book_font.begin(), book_font.end());
   source.AddChapter("Apples", ChapterLines());
   source.AddChapter("Pears", {"Pears are sweet."});
   source.dictionary = maker::CompileDictionary(
@@ -147,7 +159,9 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindow) {
   EXPECT_EQ(exit_code, 0);
   EXPECT_FALSE(machine.ranOut) << "the reader wanted more input than the script gave";
   ASSERT_EQ(machine.pictures.size(), 7u);
-  const platform::FontPatterns& font = machine.window().font();
+  const platform::FontPatterns& font = book_font;
+  const platform::FontPatterns& built_in = platform::window::BuiltInFont();
+  EXPECT_EQ(machine.window().font(), built_in) << "the built-in font is back at the end";
   // What each picture must show, and where: a text found in the text memory at that moment
   // (or on a given row), checked in the pixels.
   struct Expect {
@@ -179,6 +193,8 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindow) {
                          << screen.Dump();
     EXPECT_TRUE(PictureShows(machine.pictures[e.picture], font, column, row, e.text))
         << "picture " << e.picture << " does not show \"" << e.text << "\" on row " << row;
+    EXPECT_FALSE(PictureShows(machine.pictures[e.picture], built_in, column, row, e.text))
+        << "picture " << e.picture << " shows \"" << e.text << "\" in the built-in font";
   }
   // The definition is drawn in its window's colours, yellow on blue.
   const platform::TextMemory& definition = machine.screens[4];
