@@ -6,7 +6,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock
 # The real parts the tests reach: a print spooler with a PDF printer, a window, console fonts,
 # the manual page tools and a browser for the HTML export.
 PRINT_PACKAGES := cups printer-driver-cups-pdf poppler-utils
-WINDOW_PACKAGES := libsdl2-dev zlib1g-dev
+WINDOW_PACKAGES := libsdl2-dev zlib1g-dev xvfb xdotool
 FONT_PACKAGES := console-setup-linux
 DOC_PACKAGES := groff man-db chromium
 PACKAGES := $(BUILD_PACKAGES) $(PRINT_PACKAGES) $(WINDOW_PACKAGES) $(FONT_PACKAGES) $(DOC_PACKAGES)

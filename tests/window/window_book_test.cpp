@@ -82,30 +82,6 @@ int ColumnOf(const platform::TextMemory& screen, int row, const std::string& tex
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-// True when the picture shows `text` from (column, row): in every cell the pixels of the
-// glyph's set bits share one colour and the others another, unlike it where the glyph has any.
-bool PictureShows(const Image& picture, const platform::FontPatterns& font, int column, int row,
-                  const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto character = static_cast<std::uint8_t>(text[i]);
-    const int x0 = (column - 1 + static_cast<int>(i)) * 9;
-    const int y0 = (row - 1) * 16;
-    std::optional<std::uint32_t> on;
-    std::optional<std::uint32_t> off;
-    for (int line = 0; line < 16; ++line) {
-      for (int x = 0; x < 8; ++x) {
-        const bool bit = (font[character * 16 + line] >> (7 - x) & 1) != 0;
-        std::optional<std::uint32_t>& colour = bit ? on : off;
-        const std::uint32_t pixel = picture.At(x0 + x, y0 + line);
-        if (colour && *colour != pixel) return false;
-        colour = pixel;
-      }
-    }
-    if (on && off && *on == *off) return false;
-  }
-  return true;
-}
-
 std::vector<std::string> ChapterLines() {
   std::vector<std::string> lines = {"Apples grow on |trees| in the orchard."};
   for (int n = 2; n <= 40; ++n) lines.push_back("Line " + std::to_string(n) + " of apples");

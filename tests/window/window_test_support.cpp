@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+
+namespace platform::window {
+void PrintTo(const Image& image, std::ostream* out) {
+  *out << image.width << " x " << image.height << " picture";
+}
+}  // namespace platform::window
 
 namespace window_test {
 
@@ -102,7 +109,10 @@ SDL_Point CellCentre(WindowConsole& console, int column, int row) {
 }
 
 Image ShownFrame(WindowConsole& console, int cell_width) {
-  const Image window = console.WindowImage();
+  return FrameOf(console.WindowImage(), cell_width);
+}
+
+Image FrameOf(const Image& window, int cell_width) {
   const Viewport view = FitFourThree(window.width, window.height);
   const int frame_width = platform::kColumns * cell_width;
   const int frame_height = platform::kRows * platform::kGlyphHeight;
@@ -122,6 +132,38 @@ Image ShownFrame(WindowConsole& console, int cell_width) {
     }
   }
   return frame;
+}
+
+bool PictureShows(const Image& frame, const platform::FontPatterns& font, int column, int row,
+                  const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto character = static_cast<std::uint8_t>(text[i]);
+    const int x0 = (column - 1 + static_cast<int>(i)) * 9;
+    const int y0 = (row - 1) * 16;
+    std::optional<std::uint32_t> on;
+    std::optional<std::uint32_t> off;
+    for (int line = 0; line < 16; ++line) {
+      for (int x = 0; x < 8; ++x) {
+        const bool bit = (font[character * 16 + line] >> (7 - x) & 1) != 0;
+        std::optional<std::uint32_t>& colour = bit ? on : off;
+        const std::uint32_t pixel = frame.At(x0 + x, y0 + line);
+        if (colour && *colour != pixel) return false;
+        colour = pixel;
+      }
+    }
+    if (on && off && *on == *off) return false;
+  }
+  return true;
+}
+
+int RowShowing(const Image& frame, const platform::FontPatterns& font, const std::string& text) {
+  for (int row = 1; row <= platform::kRows; ++row) {
+    for (int column = 1; column + static_cast<int>(text.size()) - 1 <= platform::kColumns;
+         ++column) {
+      if (PictureShows(frame, font, column, row, text)) return row;
+    }
+  }
+  return 0;
 }
 
 }  // namespace window_test

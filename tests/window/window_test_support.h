@@ -6,10 +6,16 @@
 #include <SDL.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/window/window_console.h"
 #include "platform/window/window_machine.h"
+
+namespace platform::window {
+// A picture in a failure message: its size, not its pixels.
+void PrintTo(const Image& image, std::ostream* out);
+}  // namespace platform::window
 
 namespace window_test {
 
@@ -33,5 +39,15 @@ SDL_Point CellCentre(platform::window::WindowConsole& console, int column, int r
 // The text-mode picture as the window shows it: each of its pixels read from the first window
 // pixel that shows it.
 platform::window::Image ShownFrame(platform::window::WindowConsole& console, int cell_width = 9);
+// The same from a picture of a whole window.
+platform::window::Image FrameOf(const platform::window::Image& window, int cell_width = 9);
+
+// True when the picture shows `text` from (column, row): in every cell the pixels of the
+// glyph's set bits share one colour and the others another, unlike it where the glyph has any.
+bool PictureShows(const platform::window::Image& frame, const platform::FontPatterns& font,
+                  int column, int row, const std::string& text);
+// The first row showing `text` anywhere, or 0.
+int RowShowing(const platform::window::Image& frame, const platform::FontPatterns& font,
+               const std::string& text);
 
 }  // namespace window_test
