@@ -42,6 +42,14 @@ WindowConsole::WindowConsole(const WindowOptions& options)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   host::InstallTerminalGuard();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
+  // Without a display SDL falls back to drivers that show nothing, where the reader would wait
+  // unseen for keys that never come; those only serve when asked for by name (as the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("no window can be opened: there is no display (DISPLAY or "
+                             "WAYLAND_DISPLAY is not set)");
+  }
   WindowSize size;
   if (options_.size) {
     size = *options_.size;

@@ -248,3 +248,23 @@ TEST(WindowInputDeathTest, SignalsToEndAreEndRequestsWithAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a display SDL falls back to its offscreen driver by itself; the reader would then wait
+// for keys in a window nobody sees. Asked for by name (as these tests do), the driver serves.
+TEST(WindowOpen, WithoutADisplayNoUnseenWindowIsOpened) {
+  ::unsetenv("SDL_VIDEODRIVER");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the fallback SDL would pick
+  platform::window::WindowOptions options;
+  options.size = kTestWindow;
+  try {
+    platform::window::WindowConsole console(options);
+    ADD_FAILURE() << "a window was opened on SDL's offscreen driver unasked";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no display"), std::string::npos) << error.what();
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+}  // namespace

@@ -150,7 +150,8 @@ TEST(X11Window, ABookStartedWithoutATerminalOpensItsWindowAndTakesTheKeysOfX) {
   const std::string picture = (dir.path() / "picture.png").string();
 
   const pid_t reader = Spawn({EBOOK_BINARY, book},
-                             Environment({"DISPLAY=" + x.display(), "EBOOK_SCREENSHOT=" + picture},
+                             Environment({"DISPLAY=" + x.display(), "EBOOK_SCREENSHOT=" + picture,
+                                          "LSAN_OPTIONS=suppressions=" X11_LEAKS_SUPPRESSIONS},
                                          {"EBOOK_DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
                              dir.path().string());
   ASSERT_GT(reader, 0);
