@@ -1,5 +1,6 @@
 // The page viewer in a real terminal: the resume question of a remembered place, and a closed
-// terminal (SIGHUP) keeping the place as leaving does.
+// terminal (SIGHUP) keeping the place as leaving does, and keys on a slow line folding into few
+// frames with none lost.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -104,3 +105,32 @@ TEST_F(ViewerTerminal, AnsweringNoStartsAtTheTop) {
 }
 
 }  // namespace
+
+// On a slow line, keys pressed while a frame is still on its way fold into the next frame: ten
+// Downs pressed one by one cost a few frames, not ten, and none of them is lost.
+TEST_F(ViewerTerminal, KeysOnASlowLineFoldIntoFewFramesAndNoneIsLost) {
+  PtyOptions options = InBookDir();
+  options.read_bytes_per_second = 300;
+  PtyTerminal term(EBOOK_BINARY, {book_path()}, options);
+  ASSERT_TRUE(term.WaitForText("1/100", 25, 20000)) << term.Dump();
+  term.Settle(100);
+  const std::size_t before = term.Output().size();
+  for (int i = 0; i < 10; ++i) {
+    term.Send("\x1b[B");
+    term.ReadOutput(10);
+  }
+  ASSERT_TRUE(term.WaitForText("11/100", 25, 20000)) << term.Dump();
+  EXPECT_EQ(term.RowText(1).rfind("Line 11 ", 0), 0u) << term.Dump();
+  // Each frame moves the page by deleting lines at its top (ESC [ n M), however many it moves.
+  const std::string frames = term.Output().substr(before);
+  int scrolls = 0;
+  for (std::size_t at = frames.find("\x1b["); at != std::string::npos;
+       at = frames.find("\x1b[", at + 1)) {
+    const std::size_t end = frames.find_first_not_of("0123456789", at + 2);
+    scrolls += end != std::string::npos && frames[end] == 'M' ? 1 : 0;
+  }
+  EXPECT_LE(scrolls, 4) << testing::PrintToString(frames);
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit(20000)) << term.Dump();
+  EXPECT_EQ(term.RestoreProblems(), "");
+}
