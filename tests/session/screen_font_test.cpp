@@ -171,24 +171,28 @@ class FontWatchingMachine : public platform::sim::SimMachine {
   Watcher watcher_{*this};
 };
 
-// Chapter 1 has two hyperwords, chapter 2 is a command.
+constexpr char kInterpreter[] = "C:\\COMMAND.COM";
+
+// Chapter 1 has two hyperwords, Pear's definition is a command line, chapter 2 is a command.
 maker::BookSource HypertextBook(bool with_font) {
   maker::BookSource source = sim_test::NumberedBook(2);
   source.chapters[0].lines = {"see |Apple| now", "and |Pear| too"};
   source.chapters[1].lines = {"# PROG.EXE"};
   source.dictionary =
-      maker::CompileDictionary("@ Apple\nA round fruit.\n@ Pear\nA pear.\n", "dictionary.txt");
+      maker::CompileDictionary("@ Apple\nA round fruit.\n@ Pear\n #PEAR.EXE\n", "dictionary.txt");
   if (with_font) source.font = NumberedFont();
   return source;
 }
 
-// Chapter 1, a look-up that shows Apple and goes back to the list, then the command chapter.
+// Chapter 1, a look-up that shows Apple and runs Pear's command, then the command chapter.
 void ReadEverything(platform::sim::SimMachine& machine) {
   namespace k = screen::key;
   machine.PushKey(13);  // chapter 1
   machine.PushKey('H');
   machine.PushKey(13);  // Apple's definition
   machine.PushKey(' ');
+  machine.PushExtended(k::kDown - 128);
+  machine.PushKey(13);  // Pear's command
   machine.PushKey(27);  // the list
   machine.PushKey(27);  // the chapter
   machine.PushExtended(k::kDown - 128);
@@ -200,6 +204,9 @@ TEST(ScreenFont, TheBookFontIsInForceWheneverTheReaderWaitsAndGoneAfterTheEnd) {
   for (const bool with_font : {true, false}) {
     FontWatchingMachine machine;
     machine.AddFile(kGuidePath, sim_test::BuildTestBook(HypertextBook(with_font)));
+    // Every command's program sets the video mode again, and with it the built-in font.
+    machine.SetEnv("COMSPEC", kInterpreter);
+    machine.simProcess().AddProgram(kInterpreter, machine.ChildResettingVideoMode());
     ReadEverything(machine);
     std::size_t free_before = 0;
     std::size_t free_after = 0;
@@ -219,9 +226,9 @@ TEST(ScreenFont, TheBookFontIsInForceWheneverTheReaderWaitsAndGoneAfterTheEnd) {
       EXPECT_EQ(machine.fontAtWaits()[i], with_font) << with_font << ", wait " << i;
     }
     EXPECT_FALSE(machine.simVideo().FontInForce().has_value()) << with_font;
-    // Loaded at start, again after the definition and after the command chapter; a book
+    // Loaded at start, again after each definition and after the command chapter; a book
     // without a font (fontOffset 0) loads nothing.
-    EXPECT_EQ(machine.simVideo().FontLoads().size(), with_font ? 3u : 0u);
+    EXPECT_EQ(machine.simVideo().FontLoads().size(), with_font ? 4u : 0u);
   }
 }
 
