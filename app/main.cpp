@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ebook BOOKFILE [CHAPTER]   read a book (one made by mkbook, or a DOS book's .EXE)\n"
     "       ebook --window BOOKFILE [CHAPTER]   read it in a window of its own\n"
+    "       ebook --allow-commands BOOKFILE [CHAPTER]   run the book's commands without asking\n"
     "       ebook --demo               show the screen toolkit (developer test mode)\n"
     "       ebook --version | --help\n"
     "\n"
@@ -96,8 +97,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string self = OwnExecutablePath(argv[0]);
   const bool own_book = CarriesBook(self);
-  const bool window_option = !own_book && !args.empty() && args[0] == "--window";
-  if (window_option) args.erase(args.begin());
+  bool window_option = false;
+  bool allow_commands = false;  // a book from elsewhere runs its commands without asking
+  while (!own_book && !args.empty() && (args[0] == "--window" || args[0] == "--allow-commands")) {
+    (args[0] == "--window" ? window_option : allow_commands) = true;
+    args.erase(args.begin());
+  }
   if (!own_book) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
       std::fputs(kUsage, args.empty() ? stderr : stdout);
@@ -140,8 +145,11 @@ int main(int argc, char** argv) {
     if (args[0] == "--demo") {
       return app::RunProgram(*machine, {self}, app::RunToolkitDemo, heap_bytes);
     }
-    // The bare viewer: BOOKFILE is read as if it were running, CHAPTER is its argument 1.
-    return app::RunProgram(*machine, args, heap_bytes);
+    // The bare viewer: BOOKFILE is read as if it were running, CHAPTER is its argument 1. The
+    // book is data from elsewhere: its commands run only with the reader's consent.
+    return app::RunProgram(
+        *machine, args, heap_bytes,
+        allow_commands ? exec::CommandConsent::Allowed : exec::CommandConsent::Ask);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ebook: %s\n", error.what());
     return 2;

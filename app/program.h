@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/book_state.h"
+#include "exec/exec_state.h"
 #include "platform/machine.h"
 #include "platform/run_time.h"
 #include "screen/picker_settings.h"
@@ -43,6 +44,8 @@ struct Program {
   DriverState driver;
   book::BookState book;
   screen::PickerState picker;
+  exec::ExecutorState executor;
+  exec::CommandRunnerState commands;
   viewer::BookmarkState bookmarks;
   viewer::DictionaryState dictionary;
 

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "book/open_book.h"
 #include "book/screen_font.h"
+#include "exec/command_runner.h"
 #include "integrity/self_check.h"
 #include "menu/chapter_menu.h"
 #include "screen/message_bar.h"
@@ -48,14 +49,17 @@ void RunBook(Program& program) {
   book.fontLoaded = false;
   viewer::LoadBookmarks(session, program.bookmarks, program.BookPath());
   book::OpenBook(session, book, program.BookPath());
-  // The book's start command runs here (unless any argument was given) once the command runner
-  // exists.
+  // Any argument at all, even one that opens no chapter, leaves the start command out.
+  if (!book.header.startCommand.empty() && program.Argument1().empty()) {
+    exec::RunCommand(session, program.commands, book.header.startCommand);
+  }
   if (book.fontOffset != 0) book::LoadScreenFont(session, book);
   driver.StartChapter = 0;
 
   if (book.chapterCount == 1) {
     book.currentChapter = 1;
-    menu::ShowChapter(session, book, program.bookmarks, program.dictionary, program.picker);
+    menu::ShowChapter(session, book, program.bookmarks, program.dictionary, program.picker,
+                      program.commands);
     book::ReleaseCurrentEntry(session, book);
   } else {
     const std::string argument = program.Argument1();
@@ -69,16 +73,19 @@ void RunBook(Program& program) {
     }
     if (driver.DirectOpen) {
       menu::OpenChapter(session, book, program.bookmarks, program.dictionary, program.picker,
-                        driver.StartChapter, menu::OpenPath::Direct);
+                        program.commands, driver.StartChapter, menu::OpenPath::Direct);
     } else {
-      menu::RunChapterMenu(session, book, program.bookmarks, program.dictionary, program.picker);
+      menu::RunChapterMenu(session, book, program.bookmarks, program.dictionary, program.picker,
+                           program.commands);
     }
   }
 
   book::CloseBook(session, book);
   viewer::ReleaseBookmarks(session, program.bookmarks);
   if (book.fontLoaded) book::ReleaseScreenFont(session, book);
-  // The book's exit command runs here once the command runner exists.
+  if (!book.header.exitCommand.empty()) {
+    exec::RunCommand(session, program.commands, book.header.exitCommand);
+  }
   toolkit.RestoreStartMode();
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/run_book.h"
 #include "book/open_book.h"
+#include "exec/command_runner.h"
+#include "exec/swap_executor.h"
 #include "integrity/error_report.h"
 #include "platform/run_time.h"
 #include "print/printer_output.h"
@@ -14,12 +16,13 @@
 namespace app {
 
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
-               std::size_t heap_size_bytes) {
-  return RunProgram(machine, std::move(args), RunBook, heap_size_bytes);
+               std::size_t heap_size_bytes, exec::CommandConsent consent) {
+  return RunProgram(machine, std::move(args), RunBook, heap_size_bytes, consent);
 }
 
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
-               const std::function<void(Program&)>& body, std::size_t heap_size_bytes) {
+               const std::function<void(Program&)>& body, std::size_t heap_size_bytes,
+               exec::CommandConsent consent) {
   if (args.empty()) args.emplace_back();  // the book path is always there, even if empty
   platform::RunTime run_time(machine, heap_size_bytes);
   platform::ProgramEnd end;
@@ -30,7 +33,9 @@ int RunProgram(platform::Machine& machine, std::vector<std::string> args,
       integrity::InstallErrorReporter(program.session);
       print::OpenPrinterChannel(program.session);
       screen::InitPickerSettings(program.session, program.picker);
-      // The swapping executor starts here, last, and binds the command runner's hooks.
+      exec::StartSwapExecutor(program.session, program.executor);
+      exec::BindSwapHooks(program.commands.hooks, program.session, program.executor);
+      program.commands.consent = consent;
       book::FindBookDataOffset(program.session, program.book, program.BookPath());
       body(program);
       run_time.Halt(0);

@@ -10,6 +10,7 @@
 #include "book/chapter_text.h"
 #include "book/open_book.h"
 #include "book/screen_font.h"
+#include "exec/command_runner.h"
 #include "menu/title_screen.h"
 #include "screen/list_picker.h"
 #include "viewer/page_viewer.h"
@@ -64,7 +65,7 @@ std::optional<std::string> ChapterCommand(std::string_view first_line) {
 
 void RunChapterMenu(screen::Session& session, book::BookState& book,
                     viewer::BookmarkState& bookmarks, viewer::DictionaryState& dictionary,
-                    screen::PickerState& picker) {
+                    screen::PickerState& picker, exec::CommandRunnerState& commands) {
   screen::Toolkit& toolkit = session.toolkit;
   ShowTitleScreen(session, book.header);
   toolkit.CursorOff();
@@ -89,15 +90,16 @@ void RunChapterMenu(screen::Session& session, book::BookState& book,
     highlighted = result.selected;
     book.currentChapter = highlighted;
     toolkit.SaveScreen(kMenuSlot);
-    OpenChapter(session, book, bookmarks, dictionary, picker, highlighted, OpenPath::Menu);
+    OpenChapter(session, book, bookmarks, dictionary, picker, commands, highlighted,
+                OpenPath::Menu);
   }
   toolkit.DisposeScreen(kMenuSlot);
   session.run_time.Release(list, kTitleListBytes);
 }
 
 void OpenChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
-                 viewer::DictionaryState& dictionary, screen::PickerState& picker, int chapter,
-                 OpenPath path) {
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands, int chapter, OpenPath path) {
   if (chapter < 1 || chapter > book.chapterCount) return;
   book::TakeCurrentEntry(session, book, book.TableEntryBytes(chapter));
   const book::ChapterSettings& settings = book.settings;
@@ -108,23 +110,24 @@ void OpenChapter(screen::Session& session, book::BookState& book, viewer::Bookma
     book.currentChapter = static_cast<std::uint8_t>(chapter);
   }
   book::ReadChapterData(session, book, settings.dataOffset, settings.dataLength);
-  ShowChapter(session, book, bookmarks, dictionary, picker);
+  ShowChapter(session, book, bookmarks, dictionary, picker, commands);
   book::ReleaseCurrentEntry(session, book);
 }
 
 void ShowChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
-                 viewer::DictionaryState& dictionary, screen::PickerState& picker) {
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands) {
   book::TakeLineArray(session, book);
   book::ExpandText(book.text, book.compressed.Bytes(), book.current.codeTable);
   book::ReleaseChapterData(session, book);
 
-  if (ChapterCommand(book.text.Line(1))) {
+  if (const std::optional<std::string> command = ChapterCommand(book.text.Line(1))) {
     book::ReleaseLineArray(session, book);
-    // RunCommand with the chapter's command line goes here.
+    exec::RunCommand(session, commands, *command);
     if (book.fontLoaded) book::ApplyScreenFont(session, book);
     return;
   }
-  viewer::ViewChapter(session, book, bookmarks, dictionary, picker);
+  viewer::ViewChapter(session, book, bookmarks, dictionary, picker, commands);
   book::ReleaseLineArray(session, book);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "book/book_state.h"
+#include "exec/exec_state.h"
 #include "screen/picker_settings.h"
 #include "screen/session.h"
 #include "viewer/bookmarks.h"
@@ -22,17 +23,18 @@ enum class OpenPath { Menu, Direct };
 // opening each chapter picked until the reader leaves the menu.
 void RunChapterMenu(screen::Session& session, book::BookState& book,
                     viewer::BookmarkState& bookmarks, viewer::DictionaryState& dictionary,
-                    screen::PickerState& picker);
+                    screen::PickerState& picker, exec::CommandRunnerState& commands);
 
 // Makes chapter (1 to chapterCount) the current chapter, reads its text and shows it.
 void OpenChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
-                 viewer::DictionaryState& dictionary, screen::PickerState& picker, int chapter,
-                 OpenPath path = OpenPath::Menu);
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands, int chapter, OpenPath path = OpenPath::Menu);
 
 // Expands the current chapter's compressed text and shows it in the page viewer, or runs it when
 // it is a command chapter; releases the compressed text and the line array.
 void ShowChapter(screen::Session& session, book::BookState& book, viewer::BookmarkState& bookmarks,
-                 viewer::DictionaryState& dictionary, screen::PickerState& picker);
+                 viewer::DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands);
 
 // The command of a chapter whose first line begins with "#": that line from its third
 // character, cut to 70 characters. Nothing for an ordinary chapter.

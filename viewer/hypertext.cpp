@@ -7,6 +7,7 @@
 
 #include "book/chapter_text.h"
 #include "book/screen_font.h"
+#include "exec/command_runner.h"
 #include "screen/list_picker.h"
 #include "screen/message_bar.h"
 #include "viewer/dictionary.h"
@@ -22,8 +23,8 @@ bool IsCommandLine(const std::string& line) { return line.size() >= 2 && line[1]
 
 // Shows entry `n` and puts the book's font back, whatever the definition did to the screen.
 void PresentEntry(screen::Session& session, const book::BookState& book,
-                  const DictionaryState& dictionary, int n) {
-  ShowDefinition(session, book, dictionary, n);
+                  const DictionaryState& dictionary, exec::CommandRunnerState& commands, int n) {
+  ShowDefinition(session, book, dictionary, commands, n);
   if (book.fontLoaded) book::ApplyScreenFont(session, book);
 }
 
@@ -42,7 +43,8 @@ void RemoveDuplicates(ViewerState& state) {
 }  // namespace
 
 void RunHypertext(screen::Session& session, const book::BookState& book,
-                  DictionaryState& dictionary, screen::PickerState& picker, ViewerState& state) {
+                  DictionaryState& dictionary, screen::PickerState& picker,
+                  exec::CommandRunnerState& commands, ViewerState& state) {
   state.hyperwordCount = std::min<std::uint8_t>(state.hyperwordCount, kMaxHyperwords);
   if (book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
   LoadDictionaryIndex(session, book, dictionary);
@@ -52,7 +54,7 @@ void RunHypertext(screen::Session& session, const book::BookState& book,
     if (n == 0) {
       screen::ShowMessage(session.toolkit, kNotDefined);
     } else {
-      PresentEntry(session, book, dictionary, n);
+      PresentEntry(session, book, dictionary, commands, n);
     }
     return;
   }
@@ -76,12 +78,13 @@ void RunHypertext(screen::Session& session, const book::BookState& book,
       screen::ShowMessage(session.toolkit, kNotDefined);
       return;
     }
-    PresentEntry(session, book, dictionary, n);
+    PresentEntry(session, book, dictionary, commands, n);
   }
 }
 
 void ShowDefinition(screen::Session& session, const book::BookState& book,
-                    const DictionaryState& dictionary, int entry) {
+                    const DictionaryState& dictionary, exec::CommandRunnerState& commands,
+                    int entry) {
   platform::RunTime& rt = session.run_time;
   const book::DictionaryEntry e = IndexEntry(dictionary, entry);
   std::byte* line_area = rt.Allocate(book::kDefinitionLineAreaBytes);
@@ -114,7 +117,7 @@ void ShowDefinition(screen::Session& session, const book::BookState& book,
     screen::Toolkit& toolkit = session.toolkit;
     toolkit.SaveScreen(kCommandSlot);
     for (const std::string& line : lines) {
-      if (IsCommandLine(line)) RunDefinitionCommand(session, line.substr(1));
+      if (IsCommandLine(line)) RunDefinitionCommand(session, commands, line.substr(1));
     }
     toolkit.RestoreScreen(kCommandSlot);
     toolkit.DisposeScreen(kCommandSlot);
@@ -167,10 +170,10 @@ std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
   return command;
 }
 
-void RunDefinitionCommand(screen::Session& session, const std::string& text) {
+void RunDefinitionCommand(screen::Session& session, exec::CommandRunnerState& commands,
+                          const std::string& text) {
   bool reset_colours = false;
-  // RunCommand with the returned command goes here; until it exists only the colour reset acts.
-  DefinitionCommand(text, reset_colours);
+  exec::RunCommand(session, commands, DefinitionCommand(text, reset_colours));
   if (reset_colours) session.run_time.RestoreStartAttribute();
   session.toolkit.CursorOff();
 }

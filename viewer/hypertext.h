@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/book_state.h"
+#include "exec/exec_state.h"
 #include "screen/picker_settings.h"
 #include "screen/session.h"
 #include "viewer/dictionary.h"
@@ -17,11 +18,13 @@ namespace viewer {
 // hyperwords uses the picker's current settings. Leaves the index area allocated: the viewer
 // gives it back with ReleaseDictionaryIndex (viewer/dictionary.h).
 void RunHypertext(screen::Session& session, const book::BookState& book,
-                  DictionaryState& dictionary, screen::PickerState& picker, ViewerState& state);
+                  DictionaryState& dictionary, screen::PickerState& picker,
+                  exec::CommandRunnerState& commands, ViewerState& state);
 
 // Reads, expands and presents entry `entry` of the loaded index.
 void ShowDefinition(screen::Session& session, const book::BookState& book,
-                    const DictionaryState& dictionary, int entry);
+                    const DictionaryState& dictionary, exec::CommandRunnerState& commands,
+                    int entry);
 
 struct WindowBox {
   int left = 0;
@@ -43,6 +46,7 @@ void ShowDefinitionWindow(screen::Session& session, std::span<const std::string>
 // The command a definition's command line runs: `text` is the line from its second character
 // on (it begins with "#"); the first comma becomes a space. Sets `reset_colours` when it did.
 std::string DefinitionCommand(const std::string& text, bool& reset_colours);
-void RunDefinitionCommand(screen::Session& session, const std::string& text);
+void RunDefinitionCommand(screen::Session& session, exec::CommandRunnerState& commands,
+                          const std::string& text);
 
 }  // namespace viewer

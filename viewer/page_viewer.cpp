@@ -47,11 +47,11 @@ void WriteCells(screen::Toolkit& toolkit, int row, const LaidOutLine& laid, int 
 
 void LookUpHyperwords(screen::Session& session, const book::BookState& book,
                       DictionaryState& dictionary, screen::PickerState& picker,
-                      ViewerState& state) {
+                      exec::CommandRunnerState& commands, ViewerState& state) {
   if (book.dictionaryOffset == 0 || state.hyperwordCount == 0) return;
   auto& toolkit = session.toolkit;
   toolkit.SaveScreen(kHypertextSlot);
-  RunHypertext(session, book, dictionary, picker, state);
+  RunHypertext(session, book, dictionary, picker, commands, state);
   ReleaseDictionaryIndex(session, dictionary);
   toolkit.RestoreScreen(kHypertextSlot);
   toolkit.DisposeScreen(kHypertextSlot);
@@ -74,7 +74,8 @@ void FindNext(screen::Session& session, const book::BookState& book, ViewerState
 }
 
 void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryState& dictionary,
-              screen::PickerState& picker, ViewerState& state, screen::KeyCode key) {
+              screen::PickerState& picker, exec::CommandRunnerState& commands, ViewerState& state,
+              screen::KeyCode key) {
   const ViewerAction action = ActionOfKey(key);
   state.topLine = TopLineAfter(action, state.topLine, state.windowHeight, book.text.lineCount);
   switch (action) {
@@ -93,7 +94,7 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
       AskGotoLine(session, book.settings, state);
       break;
     case ViewerAction::Hypertext:
-      LookUpHyperwords(session, book, dictionary, picker, state);
+      LookUpHyperwords(session, book, dictionary, picker, commands, state);
       break;
     case ViewerAction::MoreStatus:
       AdvanceStatusChoice(book.settings, state);
@@ -143,7 +144,8 @@ void DrawLine(screen::Session& session, const book::BookState& book, ViewerState
 }
 
 void ViewChapter(screen::Session& session, const book::BookState& book, BookmarkState& bookmarks,
-                 DictionaryState& dictionary, screen::PickerState& picker) {
+                 DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands) {
   auto& toolkit = session.toolkit;
   const auto& settings = book.settings;
   const int line_count = book.text.lineCount;
@@ -177,7 +179,7 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
     state.redrawRequested = false;
     state.gotoRequested = false;
     state.previousTop = state.topLine;
-    ActOnKey(session, book, dictionary, picker, state, toolkit.ReadKeyCode());
+    ActOnKey(session, book, dictionary, picker, commands, state, toolkit.ReadKeyCode());
   }
 
   if (settings.bookmarkEnabled) {

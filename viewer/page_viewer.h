@@ -3,6 +3,7 @@
 #pragma once
 
 #include "book/book_state.h"
+#include "exec/exec_state.h"
 #include "screen/picker_settings.h"
 #include "screen/session.h"
 #include "viewer/bookmarks.h"
@@ -14,7 +15,8 @@ namespace viewer {
 // Shows the open chapter of `book` until the reader leaves, then records its bookmark. The
 // hypertext look-up reads the dictionary and the list picker's settings.
 void ViewChapter(screen::Session& session, const book::BookState& book, BookmarkState& bookmarks,
-                 DictionaryState& dictionary, screen::PickerState& picker);
+                 DictionaryState& dictionary, screen::PickerState& picker,
+                 exec::CommandRunnerState& commands);
 
 // Draws chapter line `line` on row line - topLine + 1 with its marks, and records its hyperword.
 void DrawLine(screen::Session& session, const book::BookState& book, ViewerState& state, int line);

@@ -35,8 +35,8 @@ constexpr char kDictionary[] =
     "@ Blank\n \n \n"
     "@ Wide\n" /* 78 characters */
     "012345678901234567890123456789012345678901234567890123456789012345678901234567\n"
-    "@ Run\nplain text\n #RIVUDA,SHOW.PIC\nmore text\nlast\n"
-    "@ Plain\n #EDIT NOTES\n"
+    "@ Run\nplain text\n # RIVUDA,SHOW.PIC\nmore text\nlast\n"
+    "@ Plain\n # EDIT NOTES\n"
     "@ Short\n #X\n"
     "@ Marks\na |b| ~| `c` d\n";
 
@@ -74,7 +74,8 @@ void LookUp(Look& look, const std::vector<std::string>& words,
     book::OpenBook(program.session, program.book, program.BookPath());
     if (before) before(program);
     try {
-      RunHypertext(program.session, program.book, program.dictionary, program.picker, look.state);
+      RunHypertext(program.session, program.book, program.dictionary, program.picker,
+                   program.commands, look.state);
     } catch (const ScriptExhausted&) {
       look.keysRanOut = true;
     }
@@ -277,13 +278,21 @@ struct CommandRun {
   bool slotDisposed = false;
   std::uint8_t attributeAfter = 0;
   std::uint8_t startAttribute = 0;
+  std::vector<std::string> tails;  // what the interpreter was given, command by command
 };
 
-// A command definition looked up with the console colours set to white on magenta first.
+// A command definition looked up with the console colours set to white on magenta first; each
+// command's child sets the video mode again, blanking the screen.
 CommandRun RunCommandWord(const std::string& word) {
   SimMachine machine;
   machine.AddFile(kBookPath, BookBytes(Dictionary()));
   CommandRun run;
+  machine.SetEnv("COMSPEC", "C:\\COMMAND.COM");
+  machine.simProcess().AddProgram("C:\\COMMAND.COM", [&, reset = machine.ChildResettingVideoMode()](
+                                                         const platform::sim::ExecCall& call) {
+    run.tails.push_back(call.tail);
+    reset(call);
+  });
   ViewerState state;
   state.hyperwords[1] = word;
   state.hyperwordCount = 1;
@@ -292,7 +301,8 @@ CommandRun RunCommandWord(const std::string& word) {
     program.run_time.SetTextAttribute(15 + 16 * 5);
     const TextMemory before = program.toolkit.text();
     try {
-      RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
+      RunHypertext(program.session, program.book, program.dictionary, program.picker,
+                   program.commands, state);
     } catch (const ScriptExhausted&) {
       run.keysRanOut = true;
     }
@@ -309,8 +319,11 @@ CommandRun RunCommandWord(const std::string& word) {
 }
 
 TEST(Hypertext, ACommandDefinitionRunsOnlyItsCommands) {
-  for (const char* word : {"Run", "Plain", "Short"}) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"Run", "/cRIVUDA /ZK  SHOW.PIC"}, {"Plain", "/cEDIT NOTES"}, {"Short", "/c"}};
+  for (const auto& [word, tail] : commands) {
     const CommandRun run = RunCommandWord(word);
+    EXPECT_EQ(run.tails, std::vector<std::string>{tail}) << word;
     EXPECT_FALSE(run.keysRanOut) << word << ": nothing of the definition waits for a key";
     EXPECT_TRUE(run.screenUnchanged) << word;
     EXPECT_TRUE(run.slotDisposed) << word;
@@ -340,7 +353,8 @@ TEST(Hypertext, TheWorkAreasAreGivenBack) {
     state.hyperwords[1] = "Apple";
     state.hyperwords[2] = "Pear";
     state.hyperwordCount = 2;
-    RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
+    RunHypertext(program.session, program.book, program.dictionary, program.picker,
+                 program.commands, state);
     held = free_before - program.run_time.heap().TotalFree();
     ReleaseDictionaryIndex(program.session, program.dictionary);
     free_after = program.run_time.heap().TotalFree();
@@ -420,7 +434,8 @@ TEST(Hypertext, ADictionaryPastTheEndOfTheFileEndsWithARunTimeError) {
   bool returned = false;
   session.RunBody({kBookPath}, [&](app::Program& program) {
     book::OpenBook(program.session, program.book, program.BookPath());
-    RunHypertext(program.session, program.book, program.dictionary, program.picker, state);
+    RunHypertext(program.session, program.book, program.dictionary, program.picker,
+                 program.commands, state);
     returned = true;
   });
   EXPECT_FALSE(returned);
@@ -432,7 +447,8 @@ TEST(Hypertext, ADictionaryPastTheEndOfTheFileEndsWithARunTimeError) {
   again.hyperwordCount = 1;
   session.RunBody({kBookPath}, [&](app::Program& program) {
     book::OpenBook(program.session, program.book, program.BookPath());
-    RunHypertext(program.session, program.book, program.dictionary, program.picker, again);
+    RunHypertext(program.session, program.book, program.dictionary, program.picker,
+                 program.commands, again);
   });
   EXPECT_EQ(session.exitCode, 1);
 }

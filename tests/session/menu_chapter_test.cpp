@@ -108,7 +108,7 @@ TEST(ChapterMenu, LeavingTheMenuGivesItsScreenSlotBack) {
   session.RunBody({kBookPath}, [&](app::Program& program) {
     book::OpenBook(program.session, program.book, program.BookPath());
     RunChapterMenu(program.session, program.book, program.bookmarks, program.dictionary,
-                   program.picker);
+                   program.picker, program.commands);
     try {
       program.toolkit.RestoreScreen(1);
     } catch (const std::logic_error&) {
