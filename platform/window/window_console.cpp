@@ -199,6 +199,10 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
     swallow_text_ = true;
     return;
   }
+  if (code == SDLK_PAUSE && (modifiers & KMOD_CTRL) != 0) {
+    break_pending_ = true;  // the real Ctrl-Break key
+    return;
+  }
   if (code == SDLK_F12 && !any_modifier && options_.screenshot_path) {
     SavePicture();
     swallow_text_ = true;

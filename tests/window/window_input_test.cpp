@@ -111,12 +111,14 @@ TEST(WindowInput, TypedTextWithoutACodePageCharacterIsDropped) {
   EXPECT_EQ(reader.toolkit.ReadKeyCode(), 'x');
 }
 
-TEST(WindowInput, CtrlCIsCtrlBreakAndNeverAKey) {
+TEST(WindowInput, CtrlCAndCtrlBreakAreCtrlBreakAndNeverAKey) {
   WindowReader reader;
-  PushKey(SDLK_c, KMOD_LCTRL);
-  EXPECT_TRUE(reader.console().TakeBreak());
-  EXPECT_FALSE(reader.console().TakeBreak());
-  EXPECT_FALSE(reader.console().InputWaiting());
+  for (const SDL_Keycode key : {SDLK_c, SDLK_PAUSE}) {
+    PushKey(key, KMOD_LCTRL);
+    EXPECT_TRUE(reader.console().TakeBreak()) << SDL_GetKeyName(key);
+    EXPECT_FALSE(reader.console().TakeBreak()) << SDL_GetKeyName(key);
+    EXPECT_FALSE(reader.console().InputWaiting()) << SDL_GetKeyName(key);
+  }
 }
 
 TEST(WindowInput, AClickReachesTheCellUnderThePointer) {
