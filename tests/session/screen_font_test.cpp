@@ -226,6 +226,7 @@ TEST(ScreenFont, TheBookFontIsInForceWheneverTheReaderWaitsAndGoneAfterTheEnd) {
       EXPECT_EQ(machine.fontAtWaits()[i], with_font) << with_font << ", wait " << i;
     }
     EXPECT_FALSE(machine.simVideo().FontInForce().has_value()) << with_font;
+    EXPECT_EQ(machine.simProcess().calls().size(), 2u) << with_font << ": both children ran";
     // Loaded at start, again after each definition and after the command chapter; a book
     // without a font (fontOffset 0) loads nothing.
     EXPECT_EQ(machine.simVideo().FontLoads().size(), with_font ? 4u : 0u);
