@@ -214,7 +214,7 @@ std::vector<std::string> DictionaryWords(std::span<const std::uint8_t> block) {
   return words;
 }
 
-std::string DecompileDictionary(std::span<const std::uint8_t> block) {
+StoredDictionary ReadDictionaryBlock(std::span<const std::uint8_t> block) {
   auto damaged = [](const std::string& what) { return MakerError("dictionary: " + what); };
   if (block.size() < book::kDictionaryHeaderBytes) throw damaged("the header is cut short");
   const book::DictionaryHeader header =
@@ -227,8 +227,9 @@ std::string DecompileDictionary(std::span<const std::uint8_t> block) {
                                   static_cast<std::uint64_t>(count) * book::kDictionaryEntryBytes;
   if (index_end > block.size()) throw damaged("the index runs past the end of the book");
 
-  std::vector<std::string> out{"window " + ColourText(header.windowFg) + " on " +
-                               ColourText(header.windowBg)};
+  StoredDictionary dictionary;
+  dictionary.windowFg = header.windowFg;
+  dictionary.windowBg = header.windowBg;
   std::vector<std::uint8_t> slots(book::ChapterText::kDefinitionSlots *
                                   book::ChapterText::kSlotBytes);
   for (int i = 0; i < count; ++i) {
@@ -246,13 +247,26 @@ std::string DecompileDictionary(std::span<const std::uint8_t> block) {
     book::ExpandText(text, block.subspan(entry.definitionOffset, entry.definitionLength),
                      header.definitionCodeTable);
 
-    out.emplace_back();
-    out.push_back("@ " + entry.word);
+    StoredDefinition definition;
+    definition.word = entry.word;
+    definition.lineWidth = entry.lineWidth;
     // The reader shows lineCount lines, whatever the stream held.
     const int shown = std::min<int>(entry.lineCount, book::kMaxDefinitionLines);
-    for (int line = 1; line <= shown; ++line) {
-      std::string line_text(text.Line(line));
-      out.push_back(line_text.starts_with('@') ? "@" + line_text : line_text);
+    for (int line = 1; line <= shown; ++line) definition.lines.emplace_back(text.Line(line));
+    dictionary.entries.push_back(std::move(definition));
+  }
+  return dictionary;
+}
+
+std::string DecompileDictionary(std::span<const std::uint8_t> block) {
+  const StoredDictionary dictionary = ReadDictionaryBlock(block);
+  std::vector<std::string> out{"window " + ColourText(dictionary.windowFg) + " on " +
+                               ColourText(dictionary.windowBg)};
+  for (const StoredDefinition& definition : dictionary.entries) {
+    out.emplace_back();
+    out.push_back("@ " + definition.word);
+    for (const std::string& line : definition.lines) {
+      out.push_back(line.starts_with('@') ? "@" + line : line);
     }
   }
   return Cp437LinesToUtf8(out);

@@ -24,6 +24,20 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                                             std::vector<std::string>* warnings = nullptr);
 // The words of a compiled DictionaryBlock (code page 437), in index order.
 std::vector<std::string> DictionaryWords(std::span<const std::uint8_t> block);
+// A DictionaryBlock read back: the window colours and each entry's word and the lines the reader
+// takes (its lineCount of them, at most 19), in index order. Throws MakerError when the block is
+// damaged.
+struct StoredDefinition {
+  std::string word;                // code page 437
+  std::vector<std::string> lines;  // as stored: marks in a definition are shown as they stand
+  std::uint8_t lineWidth = 0;
+};
+struct StoredDictionary {
+  std::uint8_t windowFg = 0;
+  std::uint8_t windowBg = 0;
+  std::vector<StoredDefinition> entries;
+};
+StoredDictionary ReadDictionaryBlock(std::span<const std::uint8_t> block);
 // The source text of a DictionaryBlock (as found at dictionaryOffset, up to the end of the
 // book data); compiling it again gives the same words and definitions. Throws MakerError when
 // the block is damaged.

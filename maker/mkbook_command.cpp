@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "maker/book_file.h"
 #include "maker/book_info.h"
 #include "maker/book_source.h"
+#include "maker/html_export.h"
 #include "maker/manifest.h"
 #include "maker/source_file.h"
+#include "maker/text_export.h"
 #include "maker/unpack.h"
 
 namespace maker {
@@ -22,11 +25,13 @@ constexpr const char* kUsage =
     "usage: mkbook build SOURCE_DIR -o BOOK [--viewer PATH]\n"
     "       mkbook unpack BOOK DIR\n"
     "       mkbook info BOOK\n"
+    "       mkbook export BOOK [--html DIR] [--text DIR]\n"
     "\n"
     "build   compiles SOURCE_DIR/book.toml and the files it names into BOOK, a copy of the\n"
     "        viewer (default: the ebook file beside mkbook) with the book attached\n"
     "unpack  writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font)\n"
-    "info    shows BOOK's chapters, sizes and offsets, and every fault found in it\n";
+    "info    shows BOOK's chapters, sizes and offsets, and every fault found in it\n"
+    "export  writes BOOK as web pages (--html) or as plain UTF-8 texts (--text) into DIR\n";
 
 struct UsageError {
   std::string message;
@@ -139,23 +144,65 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
   return kExitOk;
 }
 
-int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2) throw UsageError{"unpack needs BOOK and DIR"};
-  const BookView view = ReadBook(args[0]);
+// The book at path for unpack and export: damaged structure is refused with every fault named,
+// a bad checksum or values the reader cuts are only warned of.
+BookView ReadWholeBook(const std::string& path, std::string_view not_done, std::ostream& err) {
+  BookView view = ReadBook(path);
   const std::string checksum = ChecksumFault(view);
   if (!view.faults.empty()) {
-    std::string message = args[0] + ": the book is damaged and is not unpacked:";
+    std::string message = path + ": the book is damaged and is not " + std::string(not_done) + ":";
     if (!checksum.empty()) message += "\n  " + checksum;
     for (const std::string& fault : view.faults) message += "\n  " + fault;
     throw MakerError(message + "\n(mkbook info shows the whole structure)");
   }
-  if (!checksum.empty()) err << "mkbook: warning: " << args[0] << ": " << checksum << "\n";
+  if (!checksum.empty()) err << "mkbook: warning: " << path << ": " << checksum << "\n";
   for (const std::string& oddity : view.oddities) {
-    err << "mkbook: warning: " << args[0] << ": " << oddity << "\n";
+    err << "mkbook: warning: " << path << ": " << oddity << "\n";
   }
+  return view;
+}
+
+int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) throw UsageError{"unpack needs BOOK and DIR"};
+  const BookView view = ReadWholeBook(args[0], "unpacked", err);
   UnpackBook(view, args[1]);
   out << args[1] << ": " << view.chapters.size() << " chapter"
       << (view.chapters.size() == 1 ? "" : "s") << " unpacked\n";
+  return kExitOk;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> book, html_dir, text_dir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--html" || arg == "--text") {
+      if (i + 1 == args.size()) throw UsageError{arg + " needs a directory"};
+      (arg == "--html" ? html_dir : text_dir) = args[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError{"unknown option " + arg};
+    } else if (book) {
+      throw UsageError{"one book only"};
+    } else {
+      book = arg;
+    }
+  }
+  if (!book || (!html_dir && !text_dir)) {
+    throw UsageError{"export needs BOOK and --html DIR or --text DIR"};
+  }
+  const BookView view = ReadWholeBook(*book, "exported", err);
+  // Both are made before either is written, so a fault leaves nothing half done.
+  NewFiles html, text;
+  if (html_dir) html = HtmlSite(view);
+  if (text_dir) text = TextExport(view);
+  if (html_dir) {
+    WriteNewFiles(*html_dir, html, "export");
+    out << *html_dir << ": " << html.size() << " files, open "
+        << (fs::path(*html_dir) / "index.html").string() << "\n";
+  }
+  if (text_dir) {
+    WriteNewFiles(*text_dir, text, "export");
+    out << *text_dir << ": " << text.size() << " text files\n";
+  }
   return kExitOk;
 }
 
@@ -188,6 +235,7 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "build") return Build(args, default_viewer, out, err);
     if (command == "unpack") return Unpack(args, out, err);
     if (command == "info") return Info(args, out);
+    if (command == "export") return Export(args, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& e) {
     err << "mkbook: " << e.message << "\n" << kUsage;

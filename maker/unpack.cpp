@@ -2,9 +2,6 @@
 #include "maker/unpack.h"
 
 #include <cstdio>
-#include <fstream>
-#include <utility>
-#include <vector>
 
 #include "book/record_layout.h"
 #include "maker/cp437_text.h"
@@ -13,6 +10,7 @@
 #include "maker/maker_error.h"
 #include "maker/manifest.h"
 #include "maker/manifest_names.h"
+#include "maker/new_files.h"
 #include "platform/cp437.h"
 
 namespace maker {
@@ -89,13 +87,6 @@ void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t nu
   out += "\n";
 }
 
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw MakerError(path.string() + ": cannot be written");
-}
-
 }  // namespace
 
 std::string ManifestText(const BookView& view) {
@@ -112,29 +103,18 @@ std::string ManifestText(const BookView& view) {
 
 void UnpackBook(const BookView& view, const std::filesystem::path& dir) {
   // Everything is made first: a damaged dictionary stops the unpack before anything is written.
-  std::vector<std::pair<std::filesystem::path, std::string>> files;
-  files.emplace_back(dir / kManifestName, ManifestText(view));
+  NewFiles files;
+  files.emplace_back(kManifestName, ManifestText(view));
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
-    files.emplace_back(dir / ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
+    files.emplace_back(ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
   }
   if (view.dictionary.offset != 0) {
-    files.emplace_back(dir / kDictionaryFile, DecompileDictionary(view.dictionary.bytes));
+    files.emplace_back(kDictionaryFile, DecompileDictionary(view.dictionary.bytes));
   }
   if (view.font.offset != 0) {
-    files.emplace_back(dir / kFontFile, PsfFromPatterns(view.font.bytes));
+    files.emplace_back(kFontFile, PsfFromPatterns(view.font.bytes));
   }
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) throw MakerError(dir.string() + ": cannot be created (" + error.message() + ")");
-  // Every name is checked before the first is written, so nothing of the author's is replaced.
-  for (const auto& [path, bytes] : files) {
-    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
-      throw MakerError(path.string() +
-                       " already exists; unpack never overwrites, so unpack into "
-                       "a new or empty directory");
-    }
-  }
-  for (const auto& [path, bytes] : files) WriteFile(path, bytes);
+  WriteNewFiles(dir, files, "unpack");
 }
 
 }  // namespace maker

@@ -23,8 +23,6 @@ constexpr int kMenuSlot = 1;  // the title screen with the menu as the reader le
 constexpr std::uint8_t kDefaultMenuRow = 8;
 constexpr std::size_t kTitleSlotBytes = book::kTitleCapacity + 1;
 constexpr std::size_t kTitleListBytes = book::kMaxChapters * kTitleSlotBytes;  // 12,750
-constexpr std::size_t kCommandLineCapacity = 70;
-
 void SetMenuLook(const book::BookHeader& h, screen::PickerSettings& s) {
   s.column = h.menuLeft;
   s.row = h.menuTop != 0 ? h.menuTop : kDefaultMenuRow;
@@ -55,13 +53,6 @@ bool LeavesMenu(screen::KeyCode key) {
 }
 
 }  // namespace
-
-std::optional<std::string> ChapterCommand(std::string_view first_line) {
-  if (first_line.empty() || first_line.front() != '#') return std::nullopt;
-  // The "#" and the character after it are not part of the command.
-  if (first_line.size() <= 2) return std::string();
-  return std::string(first_line.substr(2, kCommandLineCapacity));
-}
 
 void RunChapterMenu(screen::Session& session, book::BookState& book,
                     viewer::BookmarkState& bookmarks, viewer::DictionaryState& dictionary,

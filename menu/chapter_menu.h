@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "book/book_state.h"
+#include "book/text_rules.h"
 #include "exec/exec_state.h"
 #include "screen/picker_settings.h"
 #include "screen/session.h"
@@ -36,8 +37,6 @@ void ShowChapter(screen::Session& session, book::BookState& book, viewer::Bookma
                  viewer::DictionaryState& dictionary, screen::PickerState& picker,
                  exec::CommandRunnerState& commands);
 
-// The command of a chapter whose first line begins with "#": that line from its third
-// character, cut to 70 characters. Nothing for an ordinary chapter.
-std::optional<std::string> ChapterCommand(std::string_view first_line);
+using book::ChapterCommand;
 
 }  // namespace menu

@@ -19,8 +19,6 @@ constexpr char kNotDefined[] = "That word is not defined.";
 constexpr int kCommandSlot = 12;
 constexpr int kWindowStyle = 2;  // double line, no shadow
 
-bool IsCommandLine(const std::string& line) { return line.size() >= 2 && line[1] == '#'; }
-
 // Shows entry `n` and puts the book's font back, whatever the definition did to the screen.
 void PresentEntry(screen::Session& session, const book::BookState& book,
                   const DictionaryState& dictionary, exec::CommandRunnerState& commands, int n) {
@@ -113,11 +111,12 @@ void ShowDefinition(screen::Session& session, const book::BookState& book,
                                         book::ChapterText::kLineCapacity));
   }
 
-  if (std::any_of(lines.begin(), lines.end(), IsCommandLine)) {
+  if (std::any_of(lines.begin(), lines.end(), book::IsDefinitionCommandLine)) {
     screen::Toolkit& toolkit = session.toolkit;
     toolkit.SaveScreen(kCommandSlot);
     for (const std::string& line : lines) {
-      if (IsCommandLine(line)) RunDefinitionCommand(session, commands, line.substr(1));
+      if (book::IsDefinitionCommandLine(line))
+        RunDefinitionCommand(session, commands, line.substr(1));
     }
     toolkit.RestoreScreen(kCommandSlot);
     toolkit.DisposeScreen(kCommandSlot);
@@ -126,14 +125,6 @@ void ShowDefinition(screen::Session& session, const book::BookState& book,
     ShowDefinitionWindow(session, lines, line_count, e.lineWidth, h.windowFg, h.windowBg);
   }
   rt.Release(line_area, book::kDefinitionLineAreaBytes);
-}
-
-int ShownDefinitionRows(std::span<const std::string> lines) {
-  int rows = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] != " ") rows = static_cast<int>(i) + 1;
-  }
-  return rows;
 }
 
 WindowBox DefinitionWindowBox(int rows, int width) {
@@ -160,14 +151,6 @@ void ShowDefinitionWindow(screen::Session& session, std::span<const std::string>
   }
   screen::WaitKey(toolkit);
   toolkit.CloseBox();
-}
-
-std::string DefinitionCommand(const std::string& text, bool& reset_colours) {
-  std::string command = text.size() > 2 ? text.substr(2) : std::string();
-  const auto comma = command.find(',');
-  reset_colours = comma != std::string::npos;
-  if (reset_colours) command[comma] = ' ';
-  return command;
 }
 
 void RunDefinitionCommand(screen::Session& session, exec::CommandRunnerState& commands,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/book_state.h"
+#include "book/text_rules.h"
 #include "exec/exec_state.h"
 #include "screen/picker_settings.h"
 #include "screen/session.h"
@@ -34,8 +35,7 @@ struct WindowBox {
   bool operator==(const WindowBox&) const = default;
 };
 
-// Rows a definition window shows: up to the last line that is not a single space.
-int ShownDefinitionRows(std::span<const std::string> lines);
+using book::ShownDefinitionRows;
 // The framed window for `rows` text rows of `width` characters, kept on the screen.
 WindowBox DefinitionWindowBox(int rows, int width);
 
@@ -43,9 +43,7 @@ WindowBox DefinitionWindowBox(int rows, int width);
 void ShowDefinitionWindow(screen::Session& session, std::span<const std::string> lines,
                           int line_count, int line_width, std::uint8_t fg, std::uint8_t bg);
 
-// The command a definition's command line runs: `text` is the line from its second character
-// on (it begins with "#"); the first comma becomes a space. Sets `reset_colours` when it did.
-std::string DefinitionCommand(const std::string& text, bool& reset_colours);
+using book::DefinitionCommand;
 void RunDefinitionCommand(screen::Session& session, exec::CommandRunnerState& commands,
                           const std::string& text);
 

@@ -1,4 +1,4 @@
-// The page viewer's key loop, and the drawing of its lines as laid out (viewer/line_layout.h)
+// The page viewer's key loop, and the drawing of its lines as laid out (book/line_layout.h)
 // with the find match over them.
 #include "viewer/page_viewer.h"
 
@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "book/line_layout.h"
 #include "print/print_to_disk.h"
 #include "print/printer_output.h"
 #include "screen/message_bar.h"
@@ -14,7 +15,6 @@
 #include "viewer/find.h"
 #include "viewer/hypertext.h"
 #include "viewer/key_actions.h"
-#include "viewer/line_layout.h"
 #include "viewer/status_line.h"
 
 namespace viewer {
@@ -32,7 +32,8 @@ void WriteClipped(screen::Toolkit& toolkit, int column, int row, screen::TextAtt
 }
 
 // Columns first to last of a laid-out line, in runs of one colour.
-void WriteCells(screen::Toolkit& toolkit, int row, const LaidOutLine& laid, int first, int last) {
+void WriteCells(screen::Toolkit& toolkit, int row, const book::LaidOutLine& laid, int first,
+                int last) {
   last = std::min(last, platform::kColumns);
   for (int column = first; column <= last;) {
     const std::uint8_t attribute = laid.attributes[column - 1];
@@ -121,7 +122,7 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
 void DrawLine(screen::Session& session, const book::BookState& book, ViewerState& state, int line) {
   auto& toolkit = session.toolkit;
   const int row = line - state.topLine + 1;
-  const LaidOutLine laid = LayOutLine(book.text.Line(line), book.settings);
+  const book::LaidOutLine laid = book::LayOutLine(book.text.Line(line), book.settings);
   WriteCells(toolkit, row, laid, 1, platform::kColumns);
   if (laid.literalBar) return;
   if (laid.hyperColumn != 0) {

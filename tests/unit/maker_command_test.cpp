@@ -109,6 +109,9 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
       {{"build", Path("src"), "-x", "y"}, maker::kExitUsage, "unknown option -x"},
       {{"info"}, maker::kExitUsage, "info needs BOOK"},
       {{"unpack", "a"}, maker::kExitUsage, "unpack needs BOOK and DIR"},
+      {{"export", Path("book.exe")}, maker::kExitUsage, "export needs BOOK and --html DIR"},
+      {{"export", Path("book.exe"), "--html"}, maker::kExitUsage, "--html needs a directory"},
+      {{"export", Path("src/one.txt"), "--html", Path("site")}, maker::kExitFault, "not a book"},
       {{"build", Path("none"), "-o", Path("b")},
        maker::kExitFault,
        "book.toml: cannot be read (No such file or directory)"},
@@ -214,6 +217,39 @@ TEST_F(MkbookCommand, WarnsOnStderrAndStillBuilds) {
             std::string::npos)
       << build.err;
   EXPECT_EQ(Mkbook({"build", Path("src"), "-o", Path("two.exe")}).err, "") << "two chapters";
+}
+
+TEST_F(MkbookCommand, ExportsIntoANewDirectoryAndNeverOverwrites) {
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
+  const Outcome html = Mkbook({"export", Path("book.exe"), "--html", Path("site")});
+  ASSERT_EQ(html.code, maker::kExitOk) << html.err;
+  for (const char* page : {"index.html", "chapter01.html", "chapter02.html", "book.css"}) {
+    EXPECT_TRUE(fs::exists(dir_.path() / "site" / page)) << page;
+  }
+  EXPECT_NE(Read(Path("site/chapter02.html")).find("\nsecond\nchapter\n</pre>"), std::string::npos);
+  // Both at once: the texts beside the pages.
+  const Outcome both =
+      Mkbook({"export", Path("book.exe"), "--text", Path("text"), "--html", Path("site2")});
+  ASSERT_EQ(both.code, maker::kExitOk) << both.err;
+  EXPECT_EQ(Read(Path("text/chapter02.txt")), "second\nchapter\n");
+  EXPECT_TRUE(fs::exists(dir_.path() / "site2" / "index.html"));
+
+  // A second export into the same place names the first file in the way and changes nothing.
+  dir_.Write("site/chapter02.html", "the reader's own copy");
+  const Outcome again = Mkbook({"export", Path("book.exe"), "--html", Path("site")});
+  EXPECT_EQ(again.code, maker::kExitFault);
+  EXPECT_NE(again.err.find("already exists; export never overwrites"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(Read(Path("site/chapter02.html")), "the reader's own copy");
+
+  // A damaged book is not exported.
+  std::string bytes = Read(Path("book.exe"));
+  bytes[maker::kDosStubSize] = 0;  // 0 chapters
+  dir_.Write("bad.exe", bytes);
+  const Outcome bad = Mkbook({"export", Path("bad.exe"), "--html", Path("bad")});
+  EXPECT_EQ(bad.code, maker::kExitFault);
+  EXPECT_NE(bad.err.find("is damaged and is not exported"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(dir_.path() / "bad"));
 }
 
 }  // namespace

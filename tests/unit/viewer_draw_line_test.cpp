@@ -9,13 +9,13 @@
 
 #include "app/program.h"
 #include "book/chapter_text.h"
+#include "book/line_layout.h"
 #include "book/open_book.h"
 #include "maker/text_encoder.h"
 #include "platform/run_time.h"
 #include "platform/sim/sim_machine.h"
 #include "support/screen_assert.h"
 #include "support/sim_session.h"
-#include "viewer/line_layout.h"
 #include "viewer/page_viewer.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST(LayOutLine, MarksBecomeCellsColoursAndAHyperword) {
   look.hyperBg = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const viewer::LaidOutLine laid = viewer::LayOutLine(c.line, look);
+    const book::LaidOutLine laid = book::LayOutLine(c.line, look);
     EXPECT_EQ(laid.text, Padded(c.shown));
     EXPECT_EQ(laid.hyperword, c.hyperword);
     EXPECT_EQ(laid.hyperColumn, c.hyperColumn);

@@ -1,11 +1,11 @@
 // Laying out a chapter line: marks to cells, colours and the hyperword.
-#include "viewer/line_layout.h"
+#include "book/line_layout.h"
 
 #include <algorithm>
 
 #include "screen/toolkit.h"
 
-namespace viewer {
+namespace book {
 
 namespace {
 
@@ -37,7 +37,7 @@ void TakeHyperword(std::string& s, LaidOutLine& out) {
 
 }  // namespace
 
-LaidOutLine LayOutLine(std::string_view stored, const book::ChapterLook& look) {
+LaidOutLine LayOutLine(std::string_view stored, const ChapterLook& look) {
   const std::uint8_t text = screen::TextAttr{look.textFg, look.textBg}.Byte();
   LaidOutLine out;
   out.attributes.fill(text);
@@ -77,4 +77,4 @@ LaidOutLine LayOutLine(std::string_view stored, const book::ChapterLook& look) {
   return out;
 }
 
-}  // namespace viewer
+}  // namespace book

@@ -1,6 +1,7 @@
 // How one stored chapter line shows on its row, from the line and the chapter's colours: the
 // three marks of the book's text (a pair of bars around a hyperword, a tilde-bar for a literal
-// bar, backquotes around emphasised text) turned into 80 cells, and the hyperword found.
+// bar, backquotes around emphasised text) turned into 80 cells, and the hyperword found. The
+// page viewer draws these cells; the book maker's web pages are laid out from them too.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 #include "book/book_state.h"
 #include "platform/text_memory.h"
 
-namespace viewer {
+namespace book {
 
 constexpr int kMaxHyperwordSpan = 30;  // a closing bar further away than this is just a bar
 
@@ -30,6 +31,6 @@ struct LaidOutLine {
 // The line's first 80 characters (padded with spaces), in the text colours; each backquote
 // switches emphasis (the emphasis colour) and takes no column, emphasis never carrying past the
 // line; the columns the backquotes left are blanks in the text colours.
-LaidOutLine LayOutLine(std::string_view stored, const book::ChapterLook& look);
+LaidOutLine LayOutLine(std::string_view stored, const ChapterLook& look);
 
-}  // namespace viewer
+}  // namespace book

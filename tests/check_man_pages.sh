@@ -1,0 +1,51 @@
+#!/bin/sh
+# The manual pages: groff and man read them without a warning, each has the sections a reader
+# looks for, and every setting the programs read and every option they take is in its page.
+# Usage: check_man_pages.sh ROOT
+root="$1"
+cd "$root" || exit 2
+for tool in groff man; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is needed to check the manual pages: install the Debian packages groff and man-db"
+    exit 1
+  }
+done
+status=0
+fail() { echo "$1"; status=1; }
+
+for page in docs/ebook.1 docs/mkbook.1; do
+  warnings=$(groff -ww -man -z -t "$page" 2>&1)
+  [ -z "$warnings" ] || fail "$page: groff warns: $warnings"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: man warns: $warnings"
+  sections="NAME SYNOPSIS DESCRIPTION OPTIONS FILES EXIT_STATUS EXAMPLES SEE_ALSO"
+  [ "$page" = docs/ebook.1 ] && sections="$sections ENVIRONMENT"
+  for section in $sections; do
+    heading=$(echo "$section" | tr _ ' ')
+    grep -qx "\.SH \"\{0,1\}$heading\"\{0,1\}" "$page" || fail "$page: no section $heading"
+  done
+done
+
+# The page as a reader sees it, with roff's escapes resolved, for the searches below.
+shown() { LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$1" 2>/dev/null | sed 's/\x08.//g'; }
+ebook_page=$(shown docs/ebook.1)
+mkbook_page=$(shown docs/mkbook.1)
+
+# Every EBOOK_ setting the reader's code looks up (a quoted name), and COMSPEC.
+settings=$(grep -rhoE '"EBOOK_[A-Z0-9_]+"' app platform screen book integrity print exec viewer \
+  menu 2>/dev/null | tr -d '"' | sort -u)
+for name in $settings COMSPEC; do
+  echo "$ebook_page" | grep -q -- "^ *$name\$\|^ *$name " || fail "ebook.1: setting $name is not described"
+done
+# Every long option the two programs take.
+for option in $(grep -hoE '"--[a-z][a-z-]*' app/main.cpp | tr -d '"' | sort -u); do
+  echo "$ebook_page" | grep -q -- "$option" || fail "ebook.1: option $option is not described"
+done
+for option in $(grep -hoE '"(--[a-z][a-z-]*|-o)"' maker/mkbook_command.cpp | tr -d '"' | sort -u); do
+  echo "$mkbook_page" | grep -q -- "$option" || fail "mkbook.1: option $option is not described"
+done
+for command in build unpack info export; do
+  echo "$mkbook_page" | grep -q -- "mkbook $command" || fail "mkbook.1: command $command is not shown"
+done
+[ $status = 0 ] && echo "manual pages read without warnings and describe every setting and option"
+exit $status
