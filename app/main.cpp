@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,9 @@ std::size_t HeapSizeBytes() {
 // The terminal, or the window (titled with the book's name) when that is the display chosen.
 std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::string& book) {
   const char* setting = std::getenv("EBOOK_DISPLAY");
+  const bool on_terminal = platform::host::StandardStreamsAreTerminal();
   const app::DisplayChoice choice = app::ChooseDisplay(
-      setting ? std::optional<std::string>(setting) : std::nullopt, window_option,
-      platform::host::StandardStreamsAreTerminal(),
+      setting ? std::optional<std::string>(setting) : std::nullopt, window_option, on_terminal,
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
   if (!choice.warning.empty()) std::fprintf(stderr, "ebook: %s\n", choice.warning.c_str());
   if (choice.display == app::Display::Terminal) return platform::host::CreateHostMachine();
@@ -88,7 +89,15 @@ std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::
   if (const char* picture = std::getenv("EBOOK_SCREENSHOT"); picture != nullptr && *picture) {
     options.screenshot_path = picture;
   }
-  return platform::window::CreateWindowMachine(options);
+  try {
+    return platform::window::CreateWindowMachine(options);
+  } catch (const std::runtime_error& error) {
+    if (!on_terminal) throw;
+    // Started from a terminal, the reader is told the book reads there as well.
+    throw std::runtime_error(
+        std::string(error.what()) + "\nebook: the book can be read in this " +
+        (window_option ? "terminal without --window" : "terminal with EBOOK_DISPLAY=terminal"));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The layer check: which folder's code may include which folder's headers, and the only folders
-# that may include operating-system, curses or SDL headers. Dependencies point down only, so an
-# include that reaches up (or sideways where the table has no such edge) fails, and so does a
-# source folder the table has no row for. Tests, fuzz targets and benchmarks may include all.
+# that may include operating-system, curses or SDL headers (a row may also name one OS header, as
+# dlfcn.h). Dependencies point down only, so an include that reaches up (or sideways where the
+# table has no such edge) fails, and so does a source folder the table has no row for. Tests,
+# fuzz targets and benchmarks may include all.
 # Usage: check_layers.sh ROOT
 root="$1"
 cd "$root" || exit 2
@@ -12,7 +13,7 @@ LAYERS='
 platform           -                -
 platform/host      os               platform
 platform/sim       -                platform
-platform/window    sdl              platform platform/host
+platform/window    sdl,dlfcn.h      platform platform/host
 screen             -                platform
 book               -                platform screen
 integrity          -                platform screen book
@@ -23,7 +24,7 @@ menu               -                platform screen book integrity print exec vi
 app                -                platform platform/host platform/window screen book integrity print exec viewer menu
 maker              -                platform screen book
 '
-OS_HEADERS='(termios|curses|ncurses|ncursesw/[a-z]+|unistd|fcntl|signal|poll|dirent|pwd|sys/[a-z_]+)\.h'
+OS_HEADERS='(termios|curses|ncurses|ncursesw/[a-z]+|unistd|fcntl|signal|poll|dirent|pwd|dlfcn|sys/[a-z_]+)\.h'
 SDL_HEADERS='SDL2?/[A-Za-z0-9_]+\.h|SDL[A-Za-z0-9_]*\.h'
 
 files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './build*' -o -path './.*' \) \
@@ -33,6 +34,7 @@ files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './bui
 # shellcheck disable=SC2086  # the file list is split on purpose (no blanks in our names)
 awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" '
 function folder_of(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) : "." }
+function may_include(folder, kind) { return ("," system_kind[folder] ",") ~ ("," kind ",") }
 BEGIN {
   rows = split(table, lines, "\n")
   for (i = 1; i <= rows; ++i) {
@@ -57,10 +59,10 @@ FNR == 1 {
 }
 /^[ \t]*#[ \t]*include[ \t]*</ {
   target = $0; sub(/^[^<]*</, "", target); sub(/>.*$/, "", target)
-  if (target ~ os && system_kind[here] != "os") {
+  if (target ~ os && !may_include(here, "os") && !may_include(here, target)) {
     print FILENAME ":" FNR ": OS or terminal header <" target "> outside platform/host"; bad = 1
   }
-  if (target ~ sdl && system_kind[here] != "sdl") {
+  if (target ~ sdl && !may_include(here, "sdl")) {
     print FILENAME ":" FNR ": SDL header <" target "> outside platform/window"; bad = 1
   }
 }

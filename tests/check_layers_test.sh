@@ -27,6 +27,7 @@ pass  app/main.cpp                "platform/host/host_machine.h"
 pass  platform/host/console.cpp   <unistd.h>
 pass  platform/host/console.cpp   <ncursesw/curses.h>
 pass  platform/window/window.cpp  <SDL2/SDL.h>
+pass  platform/window/library.cpp <dlfcn.h>
 pass  maker/book_source.cpp       "book/little_endian.h"
 pass  viewer/find.cpp             <string>
 fail  book/open_book.cpp          "app/program.h"
@@ -40,6 +41,8 @@ fail  viewer/find.cpp             <unistd.h>
 fail  viewer/find.cpp             <sys/stat.h>
 fail  screen/toolkit.cpp          <SDL2/SDL.h>
 fail  platform/host/console.cpp   <SDL.h>
+fail  platform/window/window.cpp  <unistd.h>
+fail  viewer/find.cpp             <dlfcn.h>
 fail  newfolder/thing.cpp         <string>
 fail  loose.cpp                   <string>
 CASES

@@ -14,6 +14,7 @@
 #include "platform/host/terminal_guard.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/png_file.h"
+#include "platform/window/sdl_library.h"
 
 namespace platform::window {
 namespace {
@@ -28,7 +29,7 @@ std::uint64_t NowMs() {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + SDL_GetError());
+  throw std::runtime_error(what + ": " + Sdl().GetError());
 }
 
 }  // namespace
@@ -36,70 +37,77 @@ std::uint64_t NowMs() {
 WindowConsole::WindowConsole(const WindowOptions& options)
     : options_(options), font_(BuiltInFont()) {
   if (options_.cell_width != 8) options_.cell_width = 9;
+  try {
+    Sdl();
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string("no window can be opened: ") + error.what());
+  }
   // The end requests are the terminal guard's, the same for both consoles.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is scaled here, so the window's surface needs no renderer behind it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   host::InstallTerminalGuard();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
   // Without a display SDL falls back to drivers that show nothing, where the reader would wait
   // unseen for keys that never come; those only serve when asked for by name (as the tests do).
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error("no window can be opened: there is no display (DISPLAY or "
-                             "WAYLAND_DISPLAY is not set)");
+  const std::string driver = Sdl().GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(
+        "no window can be opened: there is no display (DISPLAY or "
+        "WAYLAND_DISPLAY is not set)");
   }
   WindowSize size;
   if (options_.size) {
     size = *options_.size;
   } else {
     SDL_Rect usable{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    Sdl().GetDisplayUsableBounds(0, &usable);
     size = OpeningSize(usable.w, usable.h, kRows * kGlyphHeight);
   }
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  window_ =
+      Sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    const std::string why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string why = Sdl().GetError();
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("no window can be opened: " + why);
   }
-  SDL_SetWindowMinimumSize(window_, kColumns * 4, kRows * 8);
-  SDL_StartTextInput();
+  Sdl().SetWindowMinimumSize(window_, kColumns * 4, kRows * 8);
+  Sdl().StartTextInput();
   text_.cursor.visible = false;
 }
 
 WindowConsole::~WindowConsole() {
-  SDL_StopTextInput();
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Sdl().StopTextInput();
+  Sdl().DestroyWindow(window_);
+  Sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowConsole::Present() {
   if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = Sdl().GetWindowSurface(window_);
   if (surface == nullptr) return;  // minimised, or the driver has none now: drawn when it comes
   const Image frame = RenderTextMode(text_, font_, options_.cell_width);
   const Image image = ScaleToWindow(frame, surface->w, surface->h);
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                    image.width * 4, surface->format->format, surface->pixels, surface->pitch);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  if (SDL_MUSTLOCK(surface)) Sdl().LockSurface(surface);
+  Sdl().ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                      image.width * 4, surface->format->format, surface->pixels, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
+  Sdl().UpdateWindowSurface(window_);
   shown_ = text_;
   shown_font_ = font_;
 }
 
 Image WindowConsole::WindowImage() {
   Present();
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = Sdl().GetWindowSurface(window_);
   if (surface == nullptr) return {};
   Image image(surface->w, surface->h);
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                    surface->pitch, SDL_PIXELFORMAT_RGB888, image.pixels.data(), image.width * 4);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) Sdl().LockSurface(surface);
+  Sdl().ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                      surface->pitch, SDL_PIXELFORMAT_RGB888, image.pixels.data(), image.width * 4);
+  if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
   for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
   return image;
 }
@@ -119,7 +127,7 @@ void WindowConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int cou
 }
 
 bool WindowConsole::FullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool WindowConsole::EndPending() const { return closed_ || host::EndRequested(); }
@@ -137,11 +145,11 @@ void WindowConsole::SavePicture() {
 
 void WindowConsole::Pump(int wait_ms) {
   SDL_Event event;
-  if (wait_ms != 0 &&
-      SDL_WaitEventTimeout(&event, wait_ms < 0 ? kWaitSliceMs : std::min(wait_ms, kWaitSliceMs))) {
+  if (wait_ms != 0 && Sdl().WaitEventTimeout(
+                          &event, wait_ms < 0 ? kWaitSliceMs : std::min(wait_ms, kWaitSliceMs))) {
     Handle(event);
   }
-  while (SDL_PollEvent(&event)) Handle(event);
+  while (Sdl().PollEvent(&event)) Handle(event);
   if (EndPending() && !end_picture_taken_) {
     end_picture_taken_ = true;
     SavePicture();
@@ -194,7 +202,7 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
   const std::uint16_t modifiers = key.keysym.mod;
   const bool any_modifier = (modifiers & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
   if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-    SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Sdl().SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     shown_.reset();
     swallow_text_ = true;
     return;
@@ -240,7 +248,7 @@ void WindowConsole::HandleText(const char* utf8) {
 std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  Sdl().GetWindowSize(window_, &width, &height);
   const Viewport view = FitFourThree(width, height);
   const int x = FrameCoordinate(window_x, view.x, view.width, kColumns * options_.cell_width);
   const int y = FrameCoordinate(window_y, view.y, view.height, kRows * kGlyphHeight);

@@ -1,6 +1,6 @@
 // The page viewer in a real terminal: the resume question of a remembered place, and a closed
 // terminal (SIGHUP) keeping the place as leaving does, and keys on a slow line folding into few
-// frames with none lost.
+// frames with none lost; SDL is never loaded for it, and a window that cannot load SDL is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -132,5 +132,36 @@ TEST_F(ViewerTerminal, KeysOnASlowLineFoldIntoFewFramesAndNoneIsLost) {
   EXPECT_LE(scrolls, 4) << testing::PrintToString(frames);
   term.Send("q");
   ASSERT_TRUE(term.WaitForExit(20000)) << term.Dump();
+  EXPECT_EQ(term.RestoreProblems(), "");
+}
+
+// SDL is loaded only for the window: the terminal's reader maps none of its libraries.
+TEST_F(ViewerTerminal, TheTerminalReaderLoadsNoSdl) {
+  PtyTerminal term(EBOOK_BINARY, {book_path()}, InBookDir());
+  ASSERT_TRUE(term.WaitForText("Line 1 ", 1)) << term.Dump();
+  std::ifstream maps("/proc/" + std::to_string(term.ChildId()) + "/maps");
+  const std::string mapped{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+  ASSERT_NE(mapped.find("libc.so"), std::string::npos) << mapped;
+  EXPECT_EQ(mapped.find("libSDL2"), std::string::npos) << mapped;
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+}
+
+// A window asked for where libSDL2 cannot be loaded (here a broken copy found first): the
+// reader says what is missing and that the terminal reads the book, and ends in good order.
+TEST_F(ViewerTerminal, AWindowWithoutSdlIsRefusedAndTheTerminalIsOffered) {
+  fs::create_directories(dir_ / "lib");
+  std::ofstream(dir_ / "lib" / "libSDL2-2.0.so.0") << "not a library\n";
+  PtyOptions options = InBookDir();
+  options.environment = {
+      {"LD_LIBRARY_PATH", (dir_ / "lib").string()}, {"EBOOK_DISPLAY", "window"}, {"DISPLAY", ":0"}};
+  PtyTerminal term(EBOOK_BINARY, {book_path()}, options);
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 2);
+  const std::string& said = term.Output();
+  EXPECT_NE(said.find("no window can be opened: SDL2 cannot be loaded"), std::string::npos) << said;
+  EXPECT_NE(said.find("libSDL2-2.0.so.0"), std::string::npos) << said;
+  EXPECT_NE(said.find("read in this terminal with EBOOK_DISPLAY=terminal"), std::string::npos)
+      << said;
   EXPECT_EQ(term.RestoreProblems(), "");
 }
