@@ -60,7 +60,7 @@ picture() {
 sleep 3                            # the book's start command runs before its title screen
 picture title                      # the title box and the chapter menu
 press Down Down Down Return        # "Hypertext words and the dictionary"
-picture page                       # emphasis and two hyperwords
+picture page                       # emphasis and hyperwords
 press h
 picture list                       # several hyperwords on the screen: the list
 press Return
