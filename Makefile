@@ -1,5 +1,6 @@
 # The two commands: `make run` builds and opens the sample book, `make test` builds and runs
-# every test twice (as built, and under AddressSanitizer and UndefinedBehaviorSanitizer).
+# every test twice (as built, and under AddressSanitizer and UndefinedBehaviorSanitizer), then
+# runs every fuzz target a short while.
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
                   libbenchmark-dev libvterm-dev libtomlplusplus-dev
@@ -10,13 +11,22 @@ PRINT_PACKAGES := cups printer-driver-cups-pdf poppler-utils
 WINDOW_PACKAGES := libsdl2-dev zlib1g-dev xvfb xdotool
 FONT_PACKAGES := console-setup-linux
 DOC_PACKAGES := groff man-db chromium zlib1g-dev xvfb xdotool
-PACKAGES := $(BUILD_PACKAGES) $(PRINT_PACKAGES) $(WINDOW_PACKAGES) $(FONT_PACKAGES) $(DOC_PACKAGES)
+# The fuzz targets' compiler and its libFuzzer.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+PACKAGES := $(BUILD_PACKAGES) $(PRINT_PACKAGES) $(WINDOW_PACKAGES) $(FONT_PACKAGES) $(DOC_PACKAGES) \
+            $(FUZZ_PACKAGES)
 JOBS ?= $(shell nproc)
 BUILD := build
 BUILD_ASAN := build-asan
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_PARALLEL ?= $(JOBS)
+FUZZ_TARGETS ?=
 SAMPLE_BOOK := $(BUILD)/guide
 
-.PHONY: all deps build build-asan run test bench format clean fuzz install install-built uninstall tour
+.PHONY: all deps build build-asan build-fuzz run test bench format clean fuzz install install-built \
+        uninstall tour
 
 all: build
 
@@ -45,10 +55,11 @@ run: build
 	$(BUILD)/mkbook build samples/guide -o $(SAMPLE_BOOK)
 	$(SAMPLE_BOOK)
 
-test: build build-asan
+test: build build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
 bench: build
 	$(BUILD)/bench/ebook_bench
@@ -90,36 +101,19 @@ uninstall:
 	  find "$(DESTDIR)$(DOCDIR)" -depth -type d -empty -delete; fi
 
 # Fuzzing (clang's libFuzzer, with the sanitizers): each target runs FUZZ_SECONDS on its corpus
-# in build-fuzz/fuzz/corpus, seeded from the maker's books; findings go to build-fuzz/fuzz/artifacts.
-BUILD_FUZZ := build-fuzz
-FUZZ_SECONDS ?= 60
-FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := expand_text book_data_offset key_decoder reader_session dictionary_session \
-                maker_text
+# in build-fuzz/fuzz/corpus, seeded from the maker's books, FUZZ_PARALLEL at a time; findings go
+# to build-fuzz/fuzz/artifacts. `make test` runs every target for FUZZ_SMOKE_SECONDS.
+# FUZZ_TARGETS (default: all) names some of them, without the fuzz_ prefix.
+fuzz: build-fuzz
+	fuzz/run_targets.sh $(BUILD_FUZZ)/fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 
-fuzz: deps
-	@missing=""; for p in $(FUZZ_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 $$missing; \
-	  else \
-	    echo "Please install these Debian packages (as root):$$missing"; exit 1; \
-	  fi; \
-	fi
+build-fuzz: deps
 	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DEBOOK_SANITIZE=ON -DEBOOK_FUZZ=ON
+	  -DEBOOK_SANITIZE=ON -DEBOOK_FUZZ=ON >/dev/null
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
-	cd $(BUILD_FUZZ)/fuzz && ./fuzz_seeds corpus && mkdir -p artifacts && failed=""; \
-	for t in $(FUZZ_TARGETS); do \
-	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  ./fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -artifact_prefix=artifacts/$$t- -print_final_stats=1 corpus/$$t || failed="$$failed $$t"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "Findings (see $(BUILD_FUZZ)/fuzz/artifacts):$$failed"; exit 1; fi
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
