@@ -12,7 +12,9 @@
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
 #include "maker/dos_stub.h"
+#include "maker/font_file.h"
 #include "maker/text_encoder.h"
+#include "platform/cp437.h"
 #include "support/book_fixture.h"
 
 namespace {
@@ -47,6 +49,47 @@ void Write(const fs::path& root, const std::string& target, int number, const By
   std::ofstream(root / target / ("seed-" + std::to_string(number)), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+// 256 glyphs of 16 lines, each line a pattern of its character and line number.
+Bytes FontPatterns() {
+  Bytes patterns(maker::kFontBytes);
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    patterns[i] = static_cast<std::uint8_t>(i / 16 * 7 + i % 16);
+  }
+  return patterns;
+}
+
+// A PSF 2 font of the patterns, its Unicode table giving each glyph its code page 437 character
+// (and a combined sequence for the first few), the glyphs in reverse order when `reversed`.
+Bytes Psf2Font(const Bytes& patterns, bool reversed) {
+  const auto le32 = [](std::uint32_t v) {
+    return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                 static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  };
+  Bytes font = Join({{0x72, 0xb5, 0x4a, 0x86},
+                     le32(0),
+                     le32(32),
+                     le32(1),
+                     le32(256),
+                     le32(16),
+                     le32(16),
+                     le32(8)});
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    const int c = reversed ? 255 - glyph : glyph;
+    font.insert(font.end(), patterns.begin() + c * 16, patterns.begin() + c * 16 + 16);
+  }
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    const int c = reversed ? 255 - glyph : glyph;
+    std::string entry;
+    platform::AppendUtf8(entry, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    if (glyph < 4)
+      entry +=
+          "\xfe"
+          "e\xcc\x81";
+    font = Join({font, FromText(entry), {0xff}});
+  }
+  return font;
 }
 
 const Keys kReadingKeys = {{0, 81},  {0, 81}, {0, 73},  {0, 79},  {0, 71}, {'M', 0}, {'F', 0},
@@ -135,5 +178,13 @@ int main(int argc, char** argv) {
   Write(root, "maker_text", ++n, Join({{2}, FromText("A Guide to the Reader \xe2\x95\x90")}));
   Write(root, "maker_text", ++n, Join({{3}, manifest}));
   Write(root, "maker_text", ++n, Join({{4}, maker::BuildBook(with_words, stub)}));
+
+  const Bytes patterns = FontPatterns();
+  const Bytes psf1 = FromText(maker::PsfFromPatterns(patterns));
+  n = 0;
+  for (const Bytes& font : {patterns, psf1, Psf2Font(patterns, false), Psf2Font(patterns, true),
+                            Bytes(psf1.begin(), psf1.begin() + 4 + 4096)}) {
+    Write(root, "psf_font", ++n, font);
+  }
   return 0;
 }

@@ -123,12 +123,16 @@ PsfFont ParsePsf(std::span<const std::uint8_t> bytes) {
     const std::uint32_t flags = Le32(bytes, 12);
     const std::uint32_t count = Le32(bytes, 16);
     font.bytes_per_glyph = Le32(bytes, 20);
-    font.height = static_cast<int>(Le32(bytes, 24));
-    font.width = static_cast<int>(Le32(bytes, 28));
-    if (count > 65536 || font.bytes_per_glyph > 4096 || font.width <= 0 || font.height <= 0 ||
-        font.bytes_per_glyph != static_cast<std::size_t>((font.width + 7) / 8 * font.height)) {
+    const std::uint32_t height = Le32(bytes, 24);
+    const std::uint32_t width = Le32(bytes, 28);
+    // The glyph size in 64 bits: width and height may be any 32-bit values here.
+    const std::uint64_t glyph_bytes = (std::uint64_t{width} + 7) / 8 * height;
+    if (count > 65536 || font.bytes_per_glyph > 4096 || width == 0 || height == 0 ||
+        font.bytes_per_glyph != glyph_bytes) {
       Fail("its header is not one of a PSF font");
     }
+    font.width = static_cast<int>(width);  // at most 32768, as the glyph is at most 4096 bytes
+    font.height = static_cast<int>(height);
     TakeGlyphs(font, bytes, header_size, count);
     if ((flags & kPsf2FlagHasTable) == 0) Fail("it has no Unicode table");
     ReadPsf2Table(font, bytes.subspan(header_size + font.glyphs.size()), count);

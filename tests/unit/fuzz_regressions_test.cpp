@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "book/book_data_offset.h"
+#include "platform/psf_font.h"
 
 namespace {
 
@@ -69,5 +71,28 @@ INSTANTIATE_TEST_SUITE_P(FuzzRegressions, ShortHeaderTableEntries,
                          [](const testing::TestParamInfo<ShortEntryCase>& info) {
                            return info.param.name;
                          });
+
+// A PSF 2 header of 256 glyphs of `glyph_bytes` with any width and height, and a glyph's worth
+// of bytes behind it. The glyph size computed from the two once overflowed an int.
+TEST(FuzzRegressions, PsfHeadersOfHugeWidthOrHeightAreRefused) {
+  struct Shape {
+    std::uint32_t width, height, glyph_bytes;
+  };
+  for (const Shape& shape : {Shape{0x7fffffff, 1, 16}, Shape{8, 0x7fffffff, 16},
+                             Shape{0xfffffff8, 2, 16}, Shape{113690311, 909522486, 16}}) {
+    Bytes font(32 + 16, 0x36);
+    const Bytes magic = {0x72, 0xb5, 0x4a, 0x86};
+    std::copy(magic.begin(), magic.end(), font.begin());
+    PutLe(font, 4, 0, 4);
+    PutLe(font, 8, 32, 4);  // header size
+    PutLe(font, 12, 1, 4);  // a Unicode table
+    PutLe(font, 16, 256, 4);
+    PutLe(font, 20, shape.glyph_bytes, 4);
+    PutLe(font, 24, shape.height, 4);
+    PutLe(font, 28, shape.width, 4);
+    EXPECT_THROW(platform::ParsePsf(font), std::runtime_error)
+        << shape.width << " x " << shape.height;
+  }
+}
 
 }  // namespace
