@@ -1,5 +1,7 @@
 // fuzz_seeds CORPUS_ROOT: writes a few sound inputs for each fuzz target into CORPUS_ROOT/<target>,
 // so the fuzzers start from real books, dictionaries and key sequences.
+#include <SDL.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,32 @@ void Write(const fs::path& root, const std::string& target, int number, const By
   std::ofstream(root / target / ("seed-" + std::to_string(number)), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Le(std::uint32_t value, int count) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  return out;
+}
+
+// The window's input events in the window input target's form.
+Bytes KeyPressEvent(SDL_Keycode key, std::uint16_t modifiers) {
+  return Join({{0}, Le(static_cast<std::uint32_t>(key), 4), Le(modifiers, 2)});
+}
+Bytes TextEvent(const std::string& text) {
+  return Join({{1, static_cast<std::uint8_t>(text.size())}, FromText(text)});
+}
+Bytes PointerEvent(int width, int height, int cell_width, int x, int y, int further) {
+  const auto from = [](int value, int least) {
+    return Le(static_cast<std::uint32_t>(value - least), 4);
+  };
+  return Join({{2},
+               from(width, 0),
+               from(height, 0),
+               {static_cast<std::uint8_t>(cell_width == 9 ? 0 : 1)},
+               from(x, -65536),
+               from(y, -65536),
+               from(further, 0)});
 }
 
 // 256 glyphs of 16 lines, each line a pattern of its character and line number.
@@ -186,5 +214,19 @@ int main(int argc, char** argv) {
                             Bytes(psf1.begin(), psf1.begin() + 4 + 4096)}) {
     Write(root, "psf_font", ++n, font);
   }
+
+  n = 0;
+  Write(root, "window_input", ++n,
+        Join({KeyPressEvent(SDLK_DOWN, 0), KeyPressEvent(SDLK_PAGEDOWN, KMOD_LCTRL),
+              KeyPressEvent(SDLK_F1, KMOD_LSHIFT), KeyPressEvent(SDLK_KP_8, 0),
+              KeyPressEvent(SDLK_KP_8, KMOD_NUM), KeyPressEvent('p', KMOD_LALT),
+              KeyPressEvent('c', KMOD_LCTRL), KeyPressEvent(SDLK_TAB, KMOD_LSHIFT),
+              KeyPressEvent(SDLK_RETURN, KMOD_RALT)}));
+  Write(root, "window_input", ++n,
+        Join({TextEvent("F"), TextEvent("\xc3\xa9\xe2\x82\xac\xe2\x96\x92 a"),
+              TextEvent("\xf0\x9f\x98\x80\x7f\x01"), TextEvent("\xe2\x96")}));
+  Write(root, "window_input", ++n,
+        Join({PointerEvent(1067, 800, 9, 10, 10, 5), PointerEvent(1400, 700, 9, -5, 900, 300),
+              PointerEvent(1, 1, 8, 0, 0, 1), PointerEvent(720, 400, 8, 719, 399, 0)}));
   return 0;
 }

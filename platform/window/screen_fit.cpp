@@ -34,6 +34,13 @@ int FrameCoordinate(int at, int viewport_start, int viewport_size, int frame_siz
   return static_cast<int>(offset * frame_size / viewport_size);
 }
 
+std::pair<int, int> CellAtPoint(int x, int y, int window_width, int window_height, int cell_width) {
+  const Viewport view = FitFourThree(window_width, window_height);
+  const int frame_x = FrameCoordinate(x, view.x, view.width, kColumns * cell_width);
+  const int frame_y = FrameCoordinate(y, view.y, view.height, kRows * kGlyphHeight);
+  return {frame_x / cell_width + 1, frame_y / kGlyphHeight + 1};
+}
+
 Image ScaleToWindow(const Image& frame, int window_width, int window_height) {
   Image window(std::max(window_width, 0), std::max(window_height, 0));
   const Viewport view = FitFourThree(window.width, window.height);

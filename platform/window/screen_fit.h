@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/window/text_mode_image.h"
 
@@ -31,6 +32,11 @@ WindowSize OpeningSize(int usable_width, int usable_height, int frame_height);
 // The picture pixel shown at window coordinate `at` along one axis of the viewport (clamped to
 // the picture); the same mapping draws the window and places the mouse.
 int FrameCoordinate(int at, int viewport_start, int viewport_size, int frame_size);
+
+// The text cell (column 1-80, row 1-25) under window point (x, y) of a window of the given size,
+// the picture drawn with cells `cell_width` pixels wide; a point outside the picture takes the
+// nearest cell, as the mouse is held on the screen.
+std::pair<int, int> CellAtPoint(int x, int y, int window_width, int window_height, int cell_width);
 
 // The whole window: the frame scaled into its viewport (each window pixel takes the frame
 // pixel it falls on) and black around it.

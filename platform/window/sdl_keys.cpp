@@ -2,6 +2,7 @@
 // is off), Enter, Esc, Backspace, Tab, Alt with letters and digits, and Ctrl with letters.
 #include "platform/window/sdl_keys.h"
 
+#include "platform/cp437.h"
 #include "platform/dos_keys.h"
 
 namespace platform::window {
@@ -110,6 +111,24 @@ KeyPress TranslateKeyPress(SDL_Keycode key, std::uint16_t modifiers) {
     }
   }
   return press;
+}
+
+std::vector<InputEvent> TypedKeys(std::string_view utf8) {
+  std::vector<InputEvent> keys;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(utf8[at]));
+    if (lead.length == 0 || at + lead.length > utf8.size()) break;  // SDL sends whole characters
+    char32_t code_point = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      code_point = code_point << 6 | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3f);
+    }
+    at += lead.length;
+    if (const auto character = UnicodeToCp437(code_point); character && code_point >= 0x20) {
+      keys.push_back(InputEvent::Key(*character));
+    }
+  }
+  return keys;
 }
 
 }  // namespace platform::window

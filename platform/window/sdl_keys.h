@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -18,5 +20,9 @@ struct KeyPress {
 
 // Alt is the left Alt key: the right one is AltGr in many layouts and types characters.
 KeyPress TranslateKeyPress(SDL_Keycode key, std::uint16_t modifiers);
+
+// The keys SDL's text input types: its printable characters that code page 437 has, in order
+// (the keys of control codes come as key presses); decoding stops at a broken character.
+std::vector<InputEvent> TypedKeys(std::string_view utf8);
 
 }  // namespace platform::window

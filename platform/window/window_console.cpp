@@ -7,10 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
 #include "platform/host/terminal_guard.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/png_file.h"
@@ -228,31 +226,14 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
 
 void WindowConsole::HandleText(const char* utf8) {
   if (swallow_text_) return;
-  const std::size_t length = std::strlen(utf8);
-  std::size_t at = 0;
-  while (at < length) {
-    const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(utf8[at]));
-    if (lead.length == 0 || at + lead.length > length) break;  // SDL sends whole characters
-    char32_t code_point = lead.bits;
-    for (std::size_t i = 1; i < lead.length; ++i) {
-      code_point = code_point << 6 | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3f);
-    }
-    at += lead.length;
-    // Printable characters only: the keys of control codes came as key presses.
-    if (const auto character = UnicodeToCp437(code_point); character && code_point >= 0x20) {
-      queue_.push_back(InputEvent::Key(*character));
-    }
-  }
+  for (const InputEvent& key : TypedKeys(utf8)) queue_.push_back(key);
 }
 
 std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {
   int width = 0;
   int height = 0;
   Sdl().GetWindowSize(window_, &width, &height);
-  const Viewport view = FitFourThree(width, height);
-  const int x = FrameCoordinate(window_x, view.x, view.width, kColumns * options_.cell_width);
-  const int y = FrameCoordinate(window_y, view.y, view.height, kRows * kGlyphHeight);
-  return {x / options_.cell_width + 1, y / kGlyphHeight + 1};
+  return CellAtPoint(window_x, window_y, width, height, options_.cell_width);
 }
 
 // The pointer's cell always follows; held down, a button turns a move into another cell into
