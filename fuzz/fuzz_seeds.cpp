@@ -123,6 +123,10 @@ Bytes Psf2Font(const Bytes& patterns, bool reversed) {
 const Keys kReadingKeys = {{0, 81},  {0, 81}, {0, 73},  {0, 79},  {0, 71}, {'M', 0}, {'F', 0},
                            {'e', 0}, {13, 0}, {'G', 0}, {'5', 0}, {13, 0}, {'H', 0}, {13, 0}};
 const Keys kMenuKeys = {{0, 80}, {13, 0}, {0, 81}, {27, 0}, {0, 80}, {0, 80}, {13, 0}, {'H', 0}};
+// In a chapter: Print Screen, Print All (Alt-P), and Print to Disk (Alt-D) under a good name and
+// under one with a wild card.
+const Keys kPrintKeys = {{13, 0},  {13, 0}, {'P', 0}, {0, 25},  {0, 32}, {'O', 0}, {'U', 0},
+                         {'T', 0}, {13, 0}, {0, 32},  {'*', 0}, {13, 0}, {27, 0}};
 
 }  // namespace
 
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
   with_words.dictionary = dictionary;
   int n = 0;
   for (const maker::BookSource* source : {&one, &three, &with_words}) {
-    for (const Keys* keys : {&kReadingKeys, &kMenuKeys}) {
+    for (const Keys* keys : {&kReadingKeys, &kMenuKeys, &kPrintKeys}) {
       Write(root, "reader_session", ++n, Join({fuzz::KeyScriptBytes(*keys), BookData(*source)}));
     }
   }
@@ -213,6 +217,20 @@ int main(int argc, char** argv) {
   for (const Bytes& font : {patterns, psf1, Psf2Font(patterns, false), Psf2Font(patterns, true),
                             Bytes(psf1.begin(), psf1.begin() + 4 + 4096)}) {
     Write(root, "psf_font", ++n, font);
+  }
+
+  n = 0;
+  const std::string all_bytes = [] {
+    std::string text;
+    for (int c = 0; c < 256; ++c) text += static_cast<char>(c);
+    return text;
+  }();
+  using namespace std::string_literals;  // the settings end in NUL bytes
+  for (const std::string& settings :
+       {"\x01\x01|lp -d PDF -t guide\0\x01utf-8\0Chapter 1\r\n\x0c"s,
+        "\x00\x01/dev/usb/lp0\0\x01 CP437 \0"s + all_bytes,
+        "\x01\x00\0\x00\0\xcd\xcd\xb9 \x01\x02"s, "\x00\x01|  \t\0\x01IBM437\0text"s}) {
+    Write(root, "printer_settings", ++n, FromText(settings));
   }
 
   n = 0;
