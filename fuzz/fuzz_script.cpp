@@ -5,6 +5,7 @@
 
 #include "app/run_program.h"
 #include "maker/dos_stub.h"
+#include "platform/cp437.h"
 #include "support/book_fixture.h"
 
 namespace fuzz {
@@ -84,6 +85,26 @@ void RunReader(platform::sim::SimMachine& machine, const std::vector<std::uint8_
     app::RunProgram(machine, {kBookPath});
   } catch (const platform::sim::ScriptExhausted&) {
   }
+}
+
+std::optional<std::u32string> StrictUtf8(std::string_view text) {
+  std::u32string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
+    if (lead.length == 0 || lead.length > text.size() - at) return std::nullopt;
+    char32_t code_point = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      const auto byte = static_cast<std::uint8_t>(text[at + i]);
+      if ((byte & 0xc0) != 0x80) return std::nullopt;
+      code_point = code_point << 6 | (byte & 0x3f);
+    }
+    const std::size_t shortest = code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : 3;
+    if (lead.length != shortest && code_point < 0x10000) return std::nullopt;
+    if ((code_point >= 0xd800 && code_point < 0xe000) || code_point > 0x10ffff) return std::nullopt;
+    out += code_point;
+    at += lead.length;
+  }
+  return out;
 }
 
 }  // namespace fuzz

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sim/sim_machine.h"
@@ -36,6 +39,10 @@ std::vector<std::uint8_t> KeyScriptBytes(
 
 // The DOS stub, then `data`, then a trailer whose sum the self-check accepts.
 std::vector<std::uint8_t> SealedBookFile(std::span<const std::uint8_t> data);
+
+// The text decoded strictly (every character in its shortest form, no surrogates, nothing left
+// over), or nothing when it is not well-formed UTF-8.
+std::optional<std::u32string> StrictUtf8(std::string_view text);
 
 // Runs the whole reader on `file` as C:\BOOK.EXE; a script run out is a normal end.
 void RunReader(platform::sim::SimMachine& machine, const std::vector<std::uint8_t>& file);

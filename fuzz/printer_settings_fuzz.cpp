@@ -55,29 +55,9 @@ void CheckTarget(const std::optional<std::string>& printer,
   FUZZ_CHECK(without.kind == target.kind && without.name == target.name);
 }
 
-// The text decoded strictly: every character in its shortest form, nothing left over.
-std::optional<std::u32string> StrictUtf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
-    if (lead.length == 0 || lead.length > text.size() - at) return std::nullopt;
-    char32_t code_point = lead.bits;
-    for (std::size_t i = 1; i < lead.length; ++i) {
-      const auto byte = static_cast<std::uint8_t>(text[at + i]);
-      if ((byte & 0xc0) != 0x80) return std::nullopt;
-      code_point = code_point << 6 | (byte & 0x3f);
-    }
-    const std::size_t shortest = code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : 3;
-    if (lead.length != shortest && code_point < 0x10000) return std::nullopt;
-    if ((code_point >= 0xd800 && code_point < 0xe000) || code_point > 0x10ffff) return std::nullopt;
-    out += code_point;
-    at += lead.length;
-  }
-  return out;
-}
-
 void CheckPrintedText(std::string_view cp437) {
-  const std::optional<std::u32string> printed = StrictUtf8(platform::host::PrintableUtf8(cp437));
+  const std::optional<std::u32string> printed =
+      fuzz::StrictUtf8(platform::host::PrintableUtf8(cp437));
   FUZZ_CHECK(printed && printed->size() == cp437.size());
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(cp437[i]);
