@@ -212,6 +212,17 @@ int main(int argc, char** argv) {
   Write(root, "maker_text", ++n, Join({{4}, maker::BuildBook(with_words, stub)}));
 
   const Bytes patterns = FontPatterns();
+  maker::BookSource one_chapter;
+  one_chapter.AddChapter("Alone",
+                         {"A `single` chapter <b>&amp;</b> \"quoted\" |word|", "\xc9\xcd\xbb"});
+  one_chapter.dictionary = dictionary;
+  maker::BookSource with_font = three;
+  with_font.font = patterns;
+  n = 0;
+  for (const maker::BookSource* source : {&one, &three, &with_words, &one_chapter, &with_font}) {
+    Write(root, "book_export", ++n, maker::BuildBook(*source, stub));
+  }
+
   const Bytes psf1 = FromText(maker::PsfFromPatterns(patterns));
   n = 0;
   for (const Bytes& font : {patterns, psf1, Psf2Font(patterns, false), Psf2Font(patterns, true),
