@@ -98,6 +98,12 @@ class Console {
   virtual void Present() = 0;  // show the text memory now (host: only changed cells)
   virtual bool ColourDisplay() const = 0;
   virtual void RestoreStartMode() = 0;  // text mode and cursor shape found at start
+  // Hands the screen and keyboard to someone else (a child program, the shell while the reader
+  // is stopped): the screen and keyboard modes found at start, cursor shown, mouse off.
+  // ReclaimTerminal takes them back and draws the whole text memory again. Consoles with
+  // nothing to hand over keep the defaults.
+  virtual void ReleaseTerminal() {}
+  virtual void ReclaimTerminal() {}
 
   // Input. Present() is called by the console itself before any wait.
   virtual bool MousePresent() const = 0;

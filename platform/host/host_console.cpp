@@ -118,9 +118,7 @@ void HostConsole::Activate() {
     const char* mouse_key = tigetstr(const_cast<char*>("kmous"));
     mouse_ = mouse_ && mouse_key != nullptr && mouse_key != reinterpret_cast<char*>(-1);
   } else {
-    termios start_settings{};
-    ::tcgetattr(kInputFd, &start_settings);
-    ArmTerminalGuard(kOutputFd, start_settings);
+    RearmTerminalGuard();
     reset_prog_mode();
     clearok(curscr, TRUE);
     if (hand_over_ != nullptr) hand_over_->TakenOver();
@@ -144,16 +142,9 @@ void HostConsole::SetUpColours() {
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
-  AwaitLastAnswer();
-  HandBackToCurses();
-  if (hand_over_ != nullptr) hand_over_->GivenBack();
-  if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
-  curs_set(1);
-  endwin();
+  ReleaseTerminal();
   // Keys typed ahead and mouse reports still in flight belong to the reader, not to the shell.
   ::tcflush(kInputFd, TCIFLUSH);
-  active_ = false;
-  DisarmTerminalGuard();
 }
 
 bool HostConsole::HandleResize() {
@@ -278,6 +269,10 @@ void HostConsole::TakeDecoded() {
       break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
       continue;
     }
+    if (event->kind == InputEvent::Kind::Key && event->character == 26) {
+      suspend_pending_ = true;  // Ctrl-Z
+      continue;
+    }
     queue_.push_back(*event);
   }
   if (decoder_.device_replies() != answers_taken_) {
@@ -307,6 +302,7 @@ void HostConsole::Pump(int wait_ms) {
                (more.revents & POLLIN) != 0;
   }
   TakeDecoded();
+  TakeJobControl();
 }
 
 bool HostConsole::InputWaiting() {

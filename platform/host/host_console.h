@@ -37,6 +37,8 @@ class HostConsole final : public Console {
   void Present() override;
   bool ColourDisplay() const override { return colour_; }
   void RestoreStartMode() override;
+  void ReleaseTerminal() override;
+  void ReclaimTerminal() override;
 
   bool MousePresent() const override { return mouse_; }
   bool InputWaiting() override;
@@ -66,6 +68,9 @@ class HostConsole final : public Console {
   void AwaitTerminal();
   void AwaitLastAnswer();
   bool EndPending() const;
+  // Ctrl-Z or SIGTSTP: the terminal goes back to the shell until the reader is continued.
+  void TakeJobControl();
+  void Suspend();
 
   TextMemory text_;
   TextMemory shown_;         // what the last frame showed
@@ -88,6 +93,7 @@ class HostConsole final : public Console {
   bool first_wait_over_ = false;   // a first query went unanswered in time: no more waiting
   std::uint64_t answer_deadline_ms_ = 0;
   std::uint32_t answers_taken_ = 0;
+  bool suspend_pending_ = false;  // Ctrl-Z was typed
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
   TerminalHandOver* hand_over_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/host/terminal_guard.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,14 +17,24 @@ namespace {
 
 std::atomic<bool> g_end_requested{false};
 std::atomic<bool> g_resize{false};
+std::atomic<bool> g_stop_requested{false};
+std::atomic<bool> g_continued{false};
 std::atomic<bool> g_armed{false};
+bool g_stop_allowed = true;
 int g_tty_fd = -1;
 termios g_start_settings{};
 int g_wake[2] = {-1, -1};
 std::terminate_handler g_previous_terminate = nullptr;
 std::atomic<void (*)()> g_emergency_hook{nullptr};
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Faults, and SIGQUIT, which asks for a core dump: they take their course once the terminal is
+// back.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                 SIGABRT, SIGTRAP, SIGSYS, SIGQUIT};
+// Every other signal whose default ends the program, besides the real-time ones: nothing here
+// uses them, so from outside they can only mean "end", and the reader ends keeping its place.
+constexpr int kEndSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2,   SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 
 // Async-signal-safe: mouse reporting off, colours reset, cursor on, main screen, start settings.
@@ -46,6 +57,19 @@ void OnEndRequest(int) {
   Wake();
 }
 
+void OnStopRequest(int) {
+  g_stop_requested = true;
+  Wake();
+}
+
+void OnContinued(int) {
+  g_continued = true;
+  Wake();
+}
+
+// A broken pipe or a file grown past its size limit: the write itself reports the failure.
+void OnWriteFailure(int) {}
+
 void OnResize(int) {
   g_resize = true;
   Wake();
@@ -66,6 +90,11 @@ void OnTerminate() {
   EmergencyRestore();
   if (g_previous_terminate != nullptr) g_previous_terminate();
   std::abort();
+}
+
+bool IgnoredAtStart(int signal_number) {
+  struct sigaction current {};
+  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void Handle(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
@@ -90,7 +119,19 @@ void WriteToTerminal(int fd, std::string_view bytes) {
 void InstallTerminalGuard() {
   [[maybe_unused]] static const bool installed = [] {
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-    for (const int s : {SIGTERM, SIGHUP, SIGINT}) Handle(s, OnEndRequest);
+    for (const int s : kEndSignals) {
+      if (!IgnoredAtStart(s)) Handle(s, OnEndRequest);
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+      if (!IgnoredAtStart(s)) Handle(s, OnEndRequest);
+    }
+    // Caught rather than ignored, so that programs started from here get the default again.
+    for (const int s : {SIGPIPE, SIGXFSZ}) {
+      if (!IgnoredAtStart(s)) Handle(s, OnWriteFailure);
+    }
+    g_stop_allowed = !IgnoredAtStart(SIGTSTP);
+    if (g_stop_allowed) Handle(SIGTSTP, OnStopRequest);
+    Handle(SIGCONT, OnContinued);
     Handle(SIGWINCH, OnResize);
     for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
       Handle(kFatalSignals[i], OnFatal, &g_previous_fatal[i]);
@@ -107,6 +148,8 @@ void ArmTerminalGuard(int tty_fd, const termios& start_settings) {
   g_armed = true;
 }
 
+void RearmTerminalGuard() { g_armed = g_tty_fd >= 0; }
+
 void DisarmTerminalGuard() { g_armed = false; }
 
 void SetEmergencyHook(void (*hook)()) { g_emergency_hook = hook; }
@@ -114,6 +157,30 @@ void SetEmergencyHook(void (*hook)()) { g_emergency_hook = hook; }
 bool EndRequested() { return g_end_requested; }
 
 bool TakeResize() { return g_resize.exchange(false); }
+
+bool TakeStopRequest() { return g_stop_requested.exchange(false); }
+
+bool TakeContinued() { return g_continued.exchange(false); }
+
+bool StopAllowed() { return g_stop_allowed; }
+
+void StopProcess() {
+  if (!g_stop_allowed) return;
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t only_stop;
+  sigemptyset(&only_stop);
+  sigaddset(&only_stop, SIGTSTP);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &only_stop, &before);
+  ::raise(SIGTSTP);  // returns when continued
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  g_stop_requested = false;
+}
 
 int SignalWakeFd() { return g_wake[0]; }
 

@@ -46,6 +46,16 @@ void SimConsole::RestoreStartMode() {
   video_.ResetVideoMode();
 }
 
+void SimConsole::ReleaseTerminal() {
+  ++terminal_releases_;
+  terminal_released_ = true;
+}
+
+void SimConsole::ReclaimTerminal() {
+  terminal_released_ = false;
+  Present();
+}
+
 void SimConsole::TakeScriptedBreak() {
   if (!script_.empty() && script_.front().is_break) {
     break_pending_ = true;

@@ -37,6 +37,9 @@ class SimConsole : public Console {
   int startModeRestores() const { return start_mode_restores_; }
   // The display adapter behind the text memory; restoring the start mode resets its font.
   SimVideoAdapter& video() { return video_; }
+  // Hand-overs of the terminal so far, and whether it is handed over now.
+  int terminalReleases() const { return terminal_releases_; }
+  bool terminalReleased() const { return terminal_released_; }
   std::uint64_t elapsedMs() const { return elapsed_ms_; }
   // A console dump for failure messages: the screen and the cursor.
   std::string Describe() const;
@@ -47,6 +50,8 @@ class SimConsole : public Console {
   void Present() override { ++present_count_; }
   bool ColourDisplay() const override { return colour_display_; }
   void RestoreStartMode() override;
+  void ReleaseTerminal() override;
+  void ReclaimTerminal() override;
   bool MousePresent() const override { return mouse_present_; }
   bool InputWaiting() override;
   std::optional<InputEvent> ReadInput(int timeout_ms) override;
@@ -84,6 +89,8 @@ class SimConsole : public Console {
   bool break_pending_ = false;
   int present_count_ = 0;
   int start_mode_restores_ = 0;
+  int terminal_releases_ = 0;
+  bool terminal_released_ = false;
   int idle_calls_ = 0;
   std::uint64_t elapsed_ms_ = 0;
 };

@@ -17,6 +17,8 @@ class ForwardingConsole : public platform::Console {
   void Present() override { inner_.Present(); }
   bool ColourDisplay() const override { return inner_.ColourDisplay(); }
   void RestoreStartMode() override { inner_.RestoreStartMode(); }
+  void ReleaseTerminal() override { inner_.ReleaseTerminal(); }
+  void ReclaimTerminal() override { inner_.ReclaimTerminal(); }
   bool MousePresent() const override { return inner_.MousePresent(); }
   bool InputWaiting() override { return inner_.InputWaiting(); }
   std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {

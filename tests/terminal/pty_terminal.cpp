@@ -166,6 +166,13 @@ void PtyTerminal::HangUp() {
   closed_ = true;
 }
 
+void PtyTerminal::SetLineMode() {
+  termios settings{};
+  if (::tcgetattr(master_fd_, &settings) != 0) return;
+  settings.c_lflag |= ICANON | ECHO | ISIG;
+  ::tcsetattr(master_fd_, TCSANOW, &settings);
+}
+
 void PtyTerminal::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;

@@ -36,9 +36,12 @@ class PtyTerminal {
 
   void Send(std::string_view bytes);
   void Signal(int signal_number);
+  pid_t Pid() const { return child_; }
   // Closes the terminal as a closed window does: the child's side hangs up.
   void HangUp();
   void Resize(int columns, int rows);
+  // Line mode and echo on, as a shell sets them when its job stops.
+  void SetLineMode();
 
   // Reads the child's output until the screen shows the UTF-8 text (on the 1-based row, or
   // anywhere when row is 0), then the rest of that frame. False when the deadline passes first.
