@@ -92,6 +92,9 @@ void ReportAbnormalExit(screen::Session& session) {
   }
   if (report.size() > kReportLength) report.resize(kReportLength);
 
+  // Behind a notice that hides the screen the bar could not be read, nor the key it waits for
+  // pressed: the report is printed once the terminal is back.
+  if (session.machine.console().KeepEndMessage(report)) run_time.Halt(1);
   screen::ShowMessage(session.toolkit, report);
   session.toolkit.CursorOn();
   session.toolkit.RestoreStartMode();

@@ -104,6 +104,10 @@ class Console {
   // nothing to hand over keep the defaults.
   virtual void ReleaseTerminal() {}
   virtual void ReclaimTerminal() {}
+  // While nothing of the screen can be seen (a terminal too small for it), keeps the message of
+  // the program's end to show once the terminal is given back, and answers true; otherwise
+  // false, and the caller shows it on the screen.
+  virtual bool KeepEndMessage(const std::string&) { return false; }
 
   // Input. Present() is called by the console itself before any wait.
   virtual bool MousePresent() const = 0;

@@ -14,12 +14,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/host/terminal_capabilities.h"
 #include "platform/host/terminal_codes.h"
 #include "platform/host/terminal_guard.h"
 
@@ -87,6 +90,7 @@ HostConsole::HostConsole(const HostOptions& options) {
     throw std::runtime_error("the reader needs a terminal on standard input and output");
   }
   mouse_ = options.mouse_enabled;
+  decoder_ = KeyDecoder(EscTimeoutFromSetting(std::getenv("EBOOK_ESCDELAY_MS")));
   Activate();
 }
 
@@ -102,8 +106,12 @@ void HostConsole::Activate() {
     ::tcgetattr(kInputFd, &start_settings);
     InstallTerminalGuard();  // before curses, so our SIGWINCH handler is the one kept
     UseUtf8Locale();
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-      throw std::runtime_error("this terminal type is unknown; set TERM, e.g. TERM=xterm");
+    if (!TerminalCanPlaceTheCursor(kOutputFd) || newterm(nullptr, stdout, stdin) == nullptr) {
+      const char* type = std::getenv("TERM");
+      throw std::runtime_error(std::string("this terminal (TERM=") +
+                               (type != nullptr && *type != '\0' ? type : "unset") +
+                               ") cannot be used: its type is unknown or it cannot place the "
+                               "cursor; set TERM to the type of your terminal, e.g. TERM=xterm");
     }
     started_ = true;
     ArmTerminalGuard(kOutputFd, start_settings);
@@ -140,13 +148,6 @@ void HostConsole::SetUpColours() {
   if (colour_) start_color();
 }
 
-void HostConsole::RestoreStartMode() {
-  if (!active_) return;
-  ReleaseTerminal();
-  // Keys typed ahead and mouse reports still in flight belong to the reader, not to the shell.
-  ::tcflush(kInputFd, TCIFLUSH);
-}
-
 bool HostConsole::HandleResize() {
   if (!active_ || !TakeResize()) return false;
   winsize size{};
@@ -162,7 +163,7 @@ bool HostConsole::HandleResize() {
 void HostConsole::DrawSizeNotice() {
   const std::string notice = "This book needs a terminal of at least 80 x 25; this one is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) +
-                             ". Please enlarge it.";
+                             ". Please enlarge it, or press Ctrl-C to end.";
   HandBackToCurses();
   attrset(A_NORMAL);
   erase();
@@ -198,7 +199,7 @@ void HostConsole::WriteFrame(const std::string& bytes) {
 void HostConsole::Present() {
   Activate();
   HandleResize();
-  if (LINES < kRows || COLS < kColumns) {
+  if (TooSmall()) {
     if (!notice_shown_ || full_redraw_) DrawSizeNotice();
     return;
   }
@@ -314,7 +315,7 @@ bool HostConsole::InputWaiting() {
 // Keys and clicks made while the size notice hides the book would act unseen: they are
 // dropped. Ctrl-C and an end request still count.
 void HostConsole::DropInputWhileTooSmall() {
-  if (active_ && (LINES < kRows || COLS < kColumns)) queue_.clear();
+  if (active_ && TooSmall()) queue_.clear();
 }
 
 std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {

@@ -39,6 +39,7 @@ class HostConsole final : public Console {
   void RestoreStartMode() override;
   void ReleaseTerminal() override;
   void ReclaimTerminal() override;
+  bool KeepEndMessage(const std::string& text) override;
 
   bool MousePresent() const override { return mouse_; }
   bool InputWaiting() override;
@@ -61,6 +62,7 @@ class HostConsole final : public Console {
   void DrawSizeNotice();
   void HandBackToCurses();
   void WriteFrame(const std::string& bytes);
+  bool TooSmall() const;
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
   void Pump(int wait_ms);
   void TakeDecoded();
@@ -94,6 +96,7 @@ class HostConsole final : public Console {
   std::uint64_t answer_deadline_ms_ = 0;
   std::uint32_t answers_taken_ = 0;
   bool suspend_pending_ = false;  // Ctrl-Z was typed
+  std::string end_message_;       // printed once the terminal is given back
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
   TerminalHandOver* hand_over_ = nullptr;

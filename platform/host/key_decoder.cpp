@@ -102,6 +102,17 @@ bool IsCsiFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || c == '$'; 
 
 }  // namespace
 
+std::uint64_t EscTimeoutFromSetting(const char* value) {
+  if (value == nullptr || *value == '\0') return KeyDecoder::kEscTimeoutMs;
+  std::uint64_t ms = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return KeyDecoder::kEscTimeoutMs;
+    ms = ms * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (ms > KeyDecoder::kLongestEscTimeoutMs) return KeyDecoder::kEscTimeoutMs;
+  }
+  return ms;
+}
+
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t now_ms) {
   if (bytes.empty()) return;
   pending_.append(bytes);
@@ -124,7 +135,7 @@ bool KeyDecoder::HasEvent(std::uint64_t now_ms) {
 
 std::optional<std::uint64_t> KeyDecoder::MsUntilSettled(std::uint64_t now_ms) const {
   if (pending_.empty()) return std::nullopt;
-  const std::uint64_t due_ms = pending_since_ms_ + kEscTimeoutMs;
+  const std::uint64_t due_ms = pending_since_ms_ + esc_timeout_ms_;
   return due_ms > now_ms ? due_ms - now_ms : 0;
 }
 
@@ -137,7 +148,7 @@ void KeyDecoder::Clear() {
 // looked like the start of a sequence); anything else (a cut-off sequence or character) is
 // dropped. Unfinished input always runs to the end of pending_.
 void KeyDecoder::Settle(std::uint64_t now_ms) {
-  if (pending_.empty() || now_ms < pending_since_ms_ + kEscTimeoutMs) return;
+  if (pending_.empty() || now_ms < pending_since_ms_ + esc_timeout_ms_) return;
   if (pending_ == "\x1b") Emit(InputEvent::Key(27));
   if (pending_ == "\x1bO") Emit(InputEvent::Extended(*AltScan('o')));
   pending_.clear();

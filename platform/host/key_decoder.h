@@ -16,8 +16,13 @@ namespace platform::host {
 
 class KeyDecoder {
  public:
-  // How long an ESC waits for the rest of a sequence before it counts as the Esc key.
-  static constexpr std::uint64_t kEscTimeoutMs = 50;
+  // How long an ESC waits for the rest of a sequence before it counts as the Esc key (and ESC
+  // and a letter as Alt and the letter): long enough for a sequence over a slow link.
+  static constexpr std::uint64_t kEscTimeoutMs = 200;
+  static constexpr std::uint64_t kLongestEscTimeoutMs = 10'000;
+
+  explicit KeyDecoder(std::uint64_t esc_timeout_ms = kEscTimeoutMs)
+      : esc_timeout_ms_(esc_timeout_ms) {}
 
   // Bytes read at now_ms. They continue any unfinished input however long it waited: bytes
   // read late came late only because the reader was busy (a held-down key, a paste).
@@ -54,6 +59,12 @@ class KeyDecoder {
   std::deque<InputEvent> events_;
   MouseState mouse_;
   std::uint32_t device_replies_ = 0;
+  std::uint64_t esc_timeout_ms_ = kEscTimeoutMs;
 };
+
+// The Esc wait a setting asks for (EBOOK_ESCDELAY_MS, after the curses ESCDELAY): whole
+// milliseconds from 0 to KeyDecoder::kLongestEscTimeoutMs; anything else, or none, gives the
+// default.
+std::uint64_t EscTimeoutFromSetting(const char* value);
 
 }  // namespace platform::host

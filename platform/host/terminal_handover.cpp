@@ -1,15 +1,38 @@
-// Handing the terminal over and taking it back: to a child program, and to the shell while the
-// reader is stopped (Ctrl-Z, SIGTSTP) until it is continued (SIGCONT).
+// Handing the terminal over and taking it back: to a child program, to the shell while the
+// reader is stopped (Ctrl-Z, SIGTSTP) until it is continued (SIGCONT), and at the end.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <termios.h>
 
+#include "platform/cp437.h"
 #include "platform/host/host_console.h"
 #include "platform/host/terminal_guard.h"
 
 namespace platform::host {
 namespace {
+constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
+constexpr int kErrorFd = 2;
 }  // namespace
+
+void HostConsole::RestoreStartMode() {
+  if (!active_) return;
+  ReleaseTerminal();
+  // Keys typed ahead and mouse reports still in flight belong to the reader, not to the shell.
+  ::tcflush(kInputFd, TCIFLUSH);
+  if (!end_message_.empty()) {
+    WriteToTerminal(kErrorFd, Cp437ToUtf8(end_message_) + "\n");
+    end_message_.clear();
+  }
+}
+
+bool HostConsole::TooSmall() const { return LINES < kRows || COLS < kColumns; }
+
+bool HostConsole::KeepEndMessage(const std::string& text) {
+  if (!active_ || !TooSmall()) return false;
+  end_message_ = text;
+  return true;
+}
 
 void HostConsole::ReleaseTerminal() {
   if (!active_) return;

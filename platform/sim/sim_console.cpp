@@ -56,6 +56,12 @@ void SimConsole::ReclaimTerminal() {
   Present();
 }
 
+bool SimConsole::KeepEndMessage(const std::string& text) {
+  if (!screen_hidden_) return false;
+  kept_end_message_ = text;
+  return true;
+}
+
 void SimConsole::TakeScriptedBreak() {
   if (!script_.empty() && script_.front().is_break) {
     break_pending_ = true;

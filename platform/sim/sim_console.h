@@ -40,6 +40,9 @@ class SimConsole : public Console {
   // Hand-overs of the terminal so far, and whether it is handed over now.
   int terminalReleases() const { return terminal_releases_; }
   bool terminalReleased() const { return terminal_released_; }
+  // A screen nobody can see: the end message is kept instead of shown.
+  void SetScreenHidden(bool hidden) { screen_hidden_ = hidden; }
+  const std::string& keptEndMessage() const { return kept_end_message_; }
   std::uint64_t elapsedMs() const { return elapsed_ms_; }
   // A console dump for failure messages: the screen and the cursor.
   std::string Describe() const;
@@ -52,6 +55,7 @@ class SimConsole : public Console {
   void RestoreStartMode() override;
   void ReleaseTerminal() override;
   void ReclaimTerminal() override;
+  bool KeepEndMessage(const std::string& text) override;
   bool MousePresent() const override { return mouse_present_; }
   bool InputWaiting() override;
   std::optional<InputEvent> ReadInput(int timeout_ms) override;
@@ -91,6 +95,8 @@ class SimConsole : public Console {
   int start_mode_restores_ = 0;
   int terminal_releases_ = 0;
   bool terminal_released_ = false;
+  bool screen_hidden_ = false;
+  std::string kept_end_message_;
   int idle_calls_ = 0;
   std::uint64_t elapsed_ms_ = 0;
 };

@@ -1,5 +1,6 @@
 // The report of an abnormal end on the sim machine: what the bar says for a break, a run-time
-// error and a long error text, the exit code after it, and the ends that pass silently.
+// error and a long error text, the exit code after it, the ends that pass silently, and a report
+// kept for after the end when nobody can see the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -106,6 +107,20 @@ TEST(ErrorReport, OrderlyAndExplainedEndsAreSilent) {
     EXPECT_EQ(session.RunBody(c.body), c.exit_code) << session.exhaustedReason;
     EXPECT_EQ(session.machine.RowText(19), before.RowText(19));
   }
+}
+
+// Behind a notice that hides the screen nobody could read the bar or answer it: the report is
+// kept for the normal screen and the program ends at once.
+TEST(ErrorReport, ScreenNobodySeesKeepsTheReportForAfterwards) {
+  sim_test::SimSession session;
+  session.machine.simConsole().SetScreenHidden(true);
+  session.machine.PushBreak();
+  const auto exit_code = session.RunBody([](app::Program& program) {
+    program.toolkit.ReadKeyCode();
+    ADD_FAILURE() << "the break did not end the program";
+  });
+  EXPECT_EQ(exit_code, 1) << session.exhaustedReason;
+  EXPECT_EQ(session.machine.simConsole().keptEndMessage(), "Abnormal exit: - BREAK Key pressed.");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class ForwardingConsole : public platform::Console {
   void RestoreStartMode() override { inner_.RestoreStartMode(); }
   void ReleaseTerminal() override { inner_.ReleaseTerminal(); }
   void ReclaimTerminal() override { inner_.ReclaimTerminal(); }
+  bool KeepEndMessage(const std::string& text) override { return inner_.KeepEndMessage(text); }
   bool MousePresent() const override { return inner_.MousePresent(); }
   bool InputWaiting() override { return inner_.InputWaiting(); }
   std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {

@@ -1,6 +1,7 @@
 // The terminal in every hand-over and every way out: stopped with Ctrl-Z or SIGTSTP and
-// continued, continued after a stop from elsewhere, and ended by any signal whose default ends
-// a program.
+// continued, continued after a stop from elsewhere, ended by any signal whose default ends a
+// program; keys over a slow link, a terminal too small or shrunk to one cell, and terminal types
+// the reader cannot draw on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using terminal_test::PtyOptions;
 using terminal_test::PtyTerminal;
 
 constexpr int kKeyRow = 24;
@@ -119,6 +121,80 @@ TEST(EverySignal, BrokenPipeAndFileSizeLimitDoNotEndIt) {
   term.Send("q");
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_EQ(term.ExitCode(), 0);
+}
+
+// An arrow key whose bytes come 100 ms apart (a slow link) is still the arrow; a lone Esc
+// counts only after the wait, which EBOOK_ESCDELAY_MS can shorten.
+TEST(EscWait, AKeySplitOverASlowLinkIsStillThatKey) {
+  PtyTerminal term(EBOOK_BINARY, {"--demo"});
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  term.Send("\x1b");
+  term.Settle(100);
+  term.Send("[");
+  term.Settle(100);
+  term.Send("A");
+  EXPECT_TRUE(term.WaitForText("Last key: 200 ", kKeyRow)) << term.Dump();
+  term.Send("\x1b");  // Esc ends the demo once the wait is over
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+}
+
+TEST(EscWait, TheSettingShortensIt) {
+  PtyOptions options;
+  options.environment = {{"EBOOK_ESCDELAY_MS", "20"}};
+  PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  term.Send("\x1b");
+  term.Settle(150);
+  term.Send("[A");  // too late: the Esc has ended the demo, and these bytes go to nobody
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+}
+
+// Behind the size notice Ctrl-C is the way out: the program ends at once with the break's code,
+// and its report is printed on the normal screen.
+TEST(SmallTerminal, CtrlCEndsAtOnceAndTheReportIsPrintedAfter) {
+  PtyOptions options;
+  options.columns = 60;
+  options.rows = 20;
+  PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
+  ASSERT_TRUE(term.WaitForText("or press Ctrl-C to end.")) << term.Dump();
+  term.Send("\x03");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 1);
+  EXPECT_EQ(term.RestoreProblems(), "");
+  EXPECT_TRUE(term.WaitForText("Abnormal exit: - BREAK Key pressed.")) << term.Dump();
+}
+
+// Shrunk to one cell and back: the notice fits what it can, and the screen comes back whole.
+TEST(SmallTerminal, ResizedToOneCellAndBack) {
+  PtyTerminal term(EBOOK_BINARY, {"--demo"});
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  term.Resize(1, 1);
+  term.Settle();
+  term.Resize(80, 25);
+  ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
+  EXPECT_EQ(term.Glyph(2, 10), U'┌');
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForText("Last key: 120 ", kKeyRow)) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+}
+
+// Terminals the reader cannot draw on are refused before the screen is touched, with one message.
+TEST(TerminalType, OnesThatCannotPlaceTheCursorAreRefused) {
+  for (const char* type : {"dumb", "no-such-terminal", ""}) {
+    PtyOptions options;
+    options.environment = {{"TERM", type}};
+    PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
+    ASSERT_TRUE(term.WaitForExit()) << type << "\n" << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 2) << type;
+    EXPECT_NE(term.Output().find("set TERM to the type of your terminal"), std::string::npos)
+        << type << "\n"
+        << term.Output();
+    EXPECT_EQ(term.RestoreProblems(), "") << type;
+  }
 }
 
 }  // namespace

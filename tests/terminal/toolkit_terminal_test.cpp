@@ -217,7 +217,8 @@ TEST(DemoSize, SmallTerminalShowsANoticeUntilEnlarged) {
   options.rows = 20;
   PtyTerminal term(EBOOK_BINARY, {"--demo"}, options);
   ASSERT_TRUE(term.WaitForText("This book needs a terminal of at least 80 x 25;")) << term.Dump();
-  EXPECT_TRUE(term.WaitForText("60 x 20. Please enlarge it.")) << term.Dump();
+  EXPECT_TRUE(term.WaitForText("60 x 20. Please enlarge it, or press Ctrl-C to end."))
+      << term.Dump();
   term.Resize(80, 25);
   ASSERT_TRUE(term.WaitForText("Last key:", kKeyRow)) << term.Dump();
   EXPECT_EQ(term.Glyph(2, 10), U'┌');

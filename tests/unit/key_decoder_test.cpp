@@ -180,6 +180,46 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
   EXPECT_EQ(decoder.Next(45), Key(0x82));
 }
 
+// Over a slow link (ssh under load) the bytes of one key come far apart; each byte restarts the
+// wait, so they still make the key, and the Alt-letter rule waits as long.
+TEST(KeyDecoder, BytesOfOneKeyComingSlowlyStillMakeThatKey) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 0);
+  EXPECT_FALSE(decoder.Next(150));
+  decoder.Feed("[", 150);
+  EXPECT_FALSE(decoder.Next(300));
+  decoder.Feed("A", 300);
+  EXPECT_EQ(decoder.Next(300), Ext(72));
+  decoder.Feed("\x1b", 1000);
+  decoder.Feed("x", 1150);
+  EXPECT_EQ(decoder.Next(1150), Ext(45));  // Alt-X
+  KeyDecoder quick(30);
+  quick.Feed("\x1b", 0);
+  EXPECT_EQ(quick.Next(30), Key(27));
+}
+
+TEST(KeyDecoder, EscWaitSetting) {
+  const struct {
+    const char* setting;
+    std::uint64_t wait_ms;
+  } kCases[] = {
+      {nullptr, KeyDecoder::kEscTimeoutMs},
+      {"", KeyDecoder::kEscTimeoutMs},
+      {"0", 0},
+      {"80", 80},
+      {"10000", 10000},
+      {"10001", KeyDecoder::kEscTimeoutMs},
+      {"99999999999999999999999", KeyDecoder::kEscTimeoutMs},
+      {"-5", KeyDecoder::kEscTimeoutMs},
+      {"100ms", KeyDecoder::kEscTimeoutMs},
+      {" 100", KeyDecoder::kEscTimeoutMs},
+  };
+  for (const auto& [setting, wait_ms] : kCases) {
+    EXPECT_EQ(platform::host::EscTimeoutFromSetting(setting), wait_ms)
+        << (setting ? setting : "(unset)");
+  }
+}
+
 TEST(KeyDecoder, EscThenKeyTypedLaterAreTwoKeys) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 0);
