@@ -55,6 +55,21 @@ bool Wanted(std::uint8_t entry_attributes, std::uint8_t asked) {
   return (entry_attributes & special & ~asked) == 0;
 }
 
+// Where a chain of symbolic links at path ends (the path itself when it is none), even when
+// that end does not exist yet.
+std::string LinkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    const std::string next(target, static_cast<std::size_t>(n));
+    path = next[0] == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string PosixPath(const std::string& dos_path) {
@@ -106,12 +121,20 @@ int HostFileSystem::ErrorFor(int error_number, const std::string& posix_path) co
   return DosErrorFromErrno(error_number, directory_missing);
 }
 
+// Only regular files are the reader's files. A directory cannot be opened as a file on DOS
+// either; a FIFO or a device would block the reader or feed it without end. The open itself
+// never waits (O_NONBLOCK), so a FIFO put in place after the look is refused all the same.
 Result<FileHandle> HostFileSystem::OpenPosix(const std::string& path, int flags) {
   const std::string posix = PosixPath(path);
-  const int fd = ::open(posix.c_str(), flags | O_CLOEXEC, 0644);
+  struct stat before {};
+  if (::stat(posix.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    return {-1, dos::kAccessDenied};
+  }
+  const int fd = ::open(posix.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return {-1, ErrorFor(errno, posix)};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS cannot open a directory as a file
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return {-1, dos::kAccessDenied};
   }
@@ -193,15 +216,65 @@ int HostFileSystem::Erase(const std::string& path) {
   return dos::kOk;
 }
 
+// The file replaced keeps what its owner set: a link stays a link (the target is replaced, in its
+// own directory), and the new file gets the old one's permission bits and group.
 int HostFileSystem::Rename(const std::string& from, const std::string& to) {
   const std::string posix_from = PosixPath(from);
-  const std::string posix_to = PosixPath(to);
+  const std::string posix_to = LinkTarget(PosixPath(to));
+  struct stat old {};
+  if (::stat(posix_to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::chmod(posix_from.c_str(), old.st_mode & 07777);
+    [[maybe_unused]] const int kept_group = ::chown(posix_from.c_str(), -1, old.st_gid);
+  }
   if (::rename(posix_from.c_str(), posix_to.c_str()) == 0) return dos::kOk;
+  if (errno == EXDEV) return MoveAcross(posix_from, posix_to);
   const int error_number = errno;
   if (error_number == ENOENT && ::access(posix_from.c_str(), F_OK) == 0) {
     return ErrorFor(error_number, posix_to);
   }
   return ErrorFor(error_number, posix_from);
+}
+
+// A link's target on another file system: the new file is copied beside the target (created
+// exclusively, with the same bits) and renamed over it there, so the target is replaced whole.
+int HostFileSystem::MoveAcross(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return ErrorFor(errno, from);
+  struct stat st {};
+  ::fstat(in, &st);
+  std::string temporary = to + ".XXXXXX";
+  const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (out < 0) {
+    const int error_number = errno;
+    ::close(in);
+    return ErrorFor(error_number, to);
+  }
+  ::fchmod(out, st.st_mode & 07777);
+  char buffer[8192];
+  int error = dos::kOk;
+  while (error == dos::kOk) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = DosErrorFromErrno(errno, false);
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && error == dos::kOk;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? DosErrorFromErrno(errno, false) : dos::kDiskFull;
+      if (w > 0) done += w;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == dos::kOk) error = DosErrorFromErrno(errno, false);
+  if (error == dos::kOk && ::rename(temporary.c_str(), to.c_str()) != 0) {
+    error = ErrorFor(errno, to);
+  }
+  if (error != dos::kOk) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  ::unlink(from.c_str());
+  return dos::kOk;
 }
 
 Result<std::uint8_t> HostFileSystem::GetAttributes(const std::string& path) {

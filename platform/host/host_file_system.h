@@ -44,6 +44,7 @@ class HostFileSystem final : public FileSystem {
   Result<FileHandle> OpenPosix(const std::string& path, int flags);
   bool Known(FileHandle file) const { return open_.count(file) != 0; }
   int ErrorFor(int error_number, const std::string& posix_path) const;
+  int MoveAcross(const std::string& from, const std::string& to);
 
   std::set<FileHandle> open_;         // only descriptors opened here may be used or closed
   std::set<std::string> swap_files_;  // created and not erased yet: removed at the end

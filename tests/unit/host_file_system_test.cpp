@@ -2,10 +2,14 @@
 #include "platform/host/host_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,66 @@ TEST(HostFileSystem, RenameReplacesTheTarget) {
   EXPECT_EQ(files.Read(file.value, buffer, sizeof buffer).value, 3u);
   EXPECT_EQ(std::string(buffer), "new");
   files.Close(file.value);
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bookmark file is written beside and renamed over: what its owner set on it stays. A link
+// stays a link and its target is replaced, also when the target lies on another file system
+// (/dev/shm is one wherever it is a tmpfs of its own).
+TEST(HostFileSystem, RenameKeepsTheReplacedFilesBitsAndLinks) {
+  namespace fs = std::filesystem;
+  test_support::TempDir dir;
+  HostFileSystem files;
+  const fs::path shared = dir.Write("GUIDE.BMK", "old");
+  fs::permissions(shared, fs::perms(0664));
+  dir.Write("GUIDE.BM$", "new");
+  ASSERT_EQ(files.Rename(Dos(dir.path() / "GUIDE.BM$"), Dos(shared)), dos::kOk);
+  EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0664));
+  EXPECT_EQ(Contents(shared), "new");
+
+  test_support::TempDir elsewhere;
+  std::vector<fs::path> targets = {elsewhere.Write("kept/REAL.BMK", "old")};
+  const fs::path other_fs = fs::path("/dev/shm") / dir.path().filename();
+  if (fs::is_directory("/dev/shm") && fs::create_directory(other_fs)) {
+    targets.push_back(other_fs / "REAL.BMK");
+    std::ofstream(targets.back()) << "old";
+  }
+  for (const fs::path& target : targets) {
+    fs::permissions(target, fs::perms(0640));
+    fs::remove(dir.path() / "LINK.BMK");
+    fs::create_symlink(target, dir.path() / "LINK.BMK");
+    dir.Write("LINK.BM$", "new");
+    ASSERT_EQ(files.Rename(Dos(dir.path() / "LINK.BM$"), Dos(dir.path() / "LINK.BMK")), dos::kOk)
+        << target;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.BMK")) << target;
+    EXPECT_EQ(Contents(target), "new") << target;
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640)) << target;
+    EXPECT_FALSE(fs::exists(dir.path() / "LINK.BM$")) << target;
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1) << target;
+  }
+  fs::remove_all(other_fs);
+}
+
+// A FIFO would block the open (for good, with nobody writing), a device would feed the reader
+// without end: only regular files are opened, and the refusal never waits.
+TEST(HostFileSystem, OnlyRegularFilesAreOpened) {
+  test_support::TempDir dir;
+  const std::string fifo = (dir.path() / "GUIDE.BMK").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  HostFileSystem files;
+  ::alarm(10);  // a blocking open ends the test run instead of hanging it
+  for (const std::string& path : {fifo, dir.path().string(), std::string("/dev/null")}) {
+    for (const auto mode :
+         {platform::OpenMode::Read, platform::OpenMode::Write, platform::OpenMode::ReadWrite}) {
+      EXPECT_EQ(files.Open(Dos(path), mode).error, dos::kAccessDenied) << path;
+    }
+    EXPECT_EQ(files.Create(Dos(path)).error, dos::kAccessDenied) << path;
+  }
+  ::alarm(0);
 }
 
 TEST(HostFileSystem, AttributesComeFromKindPermissionsAndName) {
