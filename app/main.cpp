@@ -1,5 +1,6 @@
 // The ebook program's entry. A book executable (ebook with book data behind it) is that book;
 // the bare viewer reads a book kept in a separate file: one made by mkbook, or a DOS book's .EXE.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "Keys in a chapter: arrows, PgUp, PgDn, Home, End, F find, N find next, G go to line,\n"
     "H hypertext, F1 help, Q or Esc leave.\n"
     "Settings: EBOOK_HEAP_KB, the reader's working memory in KB (default 512);\n"
+    "EBOOK_ESCDELAY_MS, how long Esc waits for the rest of a key sequence (default 200);\n"
     "EBOOK_DISPLAY=window or terminal (default: the window when started without a terminal);\n"
     "EBOOK_SCREENSHOT=FILE.png, where F12 in the window writes a picture of it.\n";
 
@@ -42,36 +44,76 @@ std::string OwnExecutablePath(const char* argv0) {
   return error ? std::string(argv0) : path.string();
 }
 
-// True when the file carries book data behind its executable image. Read before the terminal
-// is taken over, so --help and --version work anywhere.
+// What the file holds behind its executable image. Read before the terminal is taken over, so
+// --help and --version work anywhere.
+enum class Carried : std::uint8_t {
+  Book,
+  Nothing,        // no executable, or one with nothing behind it
+  DamagedHeader,  // an executable header that describes more than the file holds
+};
+
+// The program's own file is an executable whatever its first bytes say now: finding no image
+// in it can only mean damage.
 // C stdio rather than a file stream: a stream sets up the C++ locales, which costs start-up time
 // and the resident pages of a large part of the C++ library.
-bool CarriesBook(const std::string& path) {
+Carried WhatFileCarries(const std::string& path, bool own_file) {
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                                 &std::fclose);
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
-  if (!file || error) return false;
-  const auto offset = book::DataOffsetOfFile(
-      [&](std::uint64_t at, std::span<std::uint8_t> into) {
-        return at <= static_cast<std::uint64_t>(LONG_MAX) &&
-               std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
-               std::fread(into.data(), 1, into.size(), file.get()) == into.size();
-      },
-      size);
-  return offset && *offset < size;
+  if (!file || error) return Carried::Nothing;
+  const auto read_at = [&](std::uint64_t at, std::span<std::uint8_t> into) {
+    return at <= static_cast<std::uint64_t>(LONG_MAX) &&
+           std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
+           std::fread(into.data(), 1, into.size(), file.get()) == into.size();
+  };
+  if (const auto offset = book::DataOffsetOfFile(read_at, size)) {
+    return *offset < size ? Carried::Book : Carried::Nothing;
+  }
+  std::vector<std::uint8_t> head(std::min<std::uintmax_t>(size, 64));
+  return own_file || (read_at(0, head) && book::IsExecutableHeader(head)) ? Carried::DamagedHeader
+                                                                          : Carried::Nothing;
 }
 
-// Read before the terminal is taken over, so a warning reaches the reader.
-std::size_t HeapSizeBytes() {
-  if (const char* kb = std::getenv("EBOOK_HEAP_KB")) {
-    try {
-      const long value = std::stol(kb);
-      if (value >= 64 && value <= 1024 * 1024) return static_cast<std::size_t>(value) * 1024;
-    } catch (const std::exception&) {
-    }
-    std::fprintf(stderr, "ebook: EBOOK_HEAP_KB must be a number of KB from 64 on; using 512.\n");
+// Why a path that exists cannot be a book file; empty when it is a regular file.
+std::string NotAFile(const std::string& path) {
+  std::error_code error;
+  switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::regular:
+      return "";
+    case std::filesystem::file_type::directory:
+      return "a directory";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+      return "a device";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
   }
+}
+
+// Read before the terminal is taken over; a bad setting is said there, and the reader reads it
+// before the screen is taken.
+std::size_t HeapSizeBytes() {
+  const char* kb = std::getenv("EBOOK_HEAP_KB");
+  if (kb == nullptr) return app::kDefaultHeapBytes;
+  constexpr std::size_t kFewestKb = 64;
+  constexpr std::size_t kMostKb = 1024 * 1024;
+  std::size_t value = 0;
+  bool number = *kb != '\0';
+  for (const char* c = kb; number && *c != '\0'; ++c) {
+    number = *c >= '0' && *c <= '9' && value <= kMostKb;
+    value = value * 10 + static_cast<std::size_t>(*c - '0');
+  }
+  if (number && value >= kFewestKb && value <= kMostKb) return value * 1024;
+  std::fprintf(stderr,
+               "ebook: EBOOK_HEAP_KB must be a whole number of KB from %zu to %zu, not \"%s\"; "
+               "using %zu.\nPress Enter to go on. ",
+               kFewestKb, kMostKb, kb, app::kDefaultHeapBytes / 1024);
+  for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
   return app::kDefaultHeapBytes;
 }
 
@@ -105,7 +147,8 @@ std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string self = OwnExecutablePath(argv[0]);
-  const bool own_book = CarriesBook(self);
+  // An own file whose header is damaged is still this program's book: the self-check says so.
+  const bool own_book = WhatFileCarries(self, true) != Carried::Nothing;
   bool window_option = false;
   bool allow_commands = false;  // a book from elsewhere runs its commands without asking
   while (!own_book && !args.empty() && (args[0] == "--window" || args[0] == "--allow-commands")) {
@@ -127,20 +170,29 @@ int main(int argc, char** argv) {
     }
     if (args[0] != "--demo") {
       std::error_code error;
-      if (std::filesystem::is_directory(args[0], error)) {
-        std::fprintf(stderr, "ebook: %s is a directory, not a book file\n", args[0].c_str());
-        return 2;
-      }
-      if (!std::filesystem::is_regular_file(args[0], error)) {
+      if (!std::filesystem::exists(args[0], error)) {
         std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
         return 2;
       }
-      // Said here rather than by the self-check, whose warning speaks of damage and viruses.
-      if (!CarriesBook(args[0])) {
-        std::fprintf(stderr,
-                     "ebook: %s holds no book (neither one made by mkbook nor a DOS book)\n",
-                     args[0].c_str());
+      if (const std::string kind = NotAFile(args[0]); !kind.empty()) {
+        std::fprintf(stderr, "ebook: %s is %s, not a book file\n", args[0].c_str(), kind.c_str());
         return 2;
+      }
+      // Said here rather than by the self-check, whose warning speaks of damage and viruses.
+      switch (WhatFileCarries(args[0], false)) {
+        case Carried::Book:
+          break;
+        case Carried::Nothing:
+          std::fprintf(stderr,
+                       "ebook: %s holds no book (neither one made by mkbook nor a DOS book)\n",
+                       args[0].c_str());
+          return 2;
+        case Carried::DamagedHeader:
+          std::fprintf(stderr,
+                       "ebook: %s: This book is damaged: its executable header describes more "
+                       "than the file holds (cut short, or changed in copying)\n",
+                       args[0].c_str());
+          return 2;
       }
     }
   }

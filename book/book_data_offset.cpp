@@ -128,6 +128,10 @@ std::optional<std::uint32_t> MzImageEnd(std::span<const std::uint8_t> head,
 
 }  // namespace
 
+bool IsExecutableHeader(std::span<const std::uint8_t> first_bytes) {
+  return IsElf(first_bytes) || IsMz(first_bytes);
+}
+
 std::uint64_t HeaderBytesNeeded(std::span<const std::uint8_t> first_bytes) {
   if (IsElf(first_bytes)) {
     const ElfReader elf(first_bytes);

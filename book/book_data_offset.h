@@ -10,6 +10,10 @@
 
 namespace book {
 
+// True when the file's first bytes start an ELF or MZ executable: when DataOffsetFromHeader
+// then finds no image, the header itself is damaged (the file is cut short, or changed).
+bool IsExecutableHeader(std::span<const std::uint8_t> first_bytes);
+
 // The leading bytes of the file DataOffsetFromHeader looks at: for ELF up to the end of the
 // program and section header tables, for MZ its 6-byte size fields. first_bytes holds at least
 // the file's first 64 bytes (or the whole file when it is shorter).

@@ -15,6 +15,8 @@ constexpr std::uint32_t kSumBytes = 4;
 // The second block ends just before the byte ahead of the stored sum.
 constexpr std::uint32_t kSecondBlockFromEnd = book::kSelfCheckMinFile;  // 517
 constexpr std::int32_t kWarningPause_ms = 10000;
+// The name and the sentence after it end inside the box's right border at column 70.
+constexpr std::size_t kWarningNameWidth = 16;
 
 std::uint32_t AddBlock(platform::RunTime& rt, platform::FileHandle file, std::byte* buffer) {
   rt.ReadExact(file, buffer, book::kSelfCheckBlock);
@@ -64,7 +66,9 @@ void ShowDamageWarning(screen::Session& session, const std::string& name) {
   toolkit.OpenBox(10, 8, 70, 15, screen::TextAttr{15, 4}, 2);
   const screen::TextAttr text{14, 4};
   toolkit.WriteAt(34, 8, text, " WARNING!!! ");
-  toolkit.WriteAt(14, 10, text, name + " has failed the self-verification test!!");
+  toolkit.WriteAt(14, 10, text,
+                  screen::ShortenInMiddle(name, kWarningNameWidth) +
+                      " has failed the self-verification test!!");
   toolkit.WriteAt(14, 11, text, "The program may have been accidentally corrupted, or");
   toolkit.WriteAt(14, 12, text, "it may have been infected by a computer virus.");
   toolkit.WriteAt(14, 13, text, "Please run your Anti-virus program to check your PC.");

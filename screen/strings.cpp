@@ -19,6 +19,22 @@ std::string PadRight(const std::string& text, int width, char fill) {
   return std::string(w - text.size(), fill) + text;
 }
 
+std::string ShortenInMiddle(const std::string& text, std::size_t width) {
+  static constexpr char kMark[] = "...";
+  constexpr std::size_t kMarkLength = sizeof kMark - 1;
+  if (text.size() <= width) return text;
+  if (width <= kMarkLength) return text.substr(0, width);
+  const auto continues = [&text](std::size_t at) {
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
+  };
+  const std::size_t kept = width - kMarkLength;
+  std::size_t head = (kept + 1) / 2;
+  std::size_t tail = text.size() - (kept - head);
+  while (head > 0 && continues(head)) --head;
+  while (continues(tail)) ++tail;
+  return text.substr(0, head) + kMark + text.substr(tail);
+}
+
 std::string PadCentre(const std::string& text, int width, char fill) {
   if (width <= 0) return {};
   const auto w = static_cast<std::size_t>(width);

@@ -122,5 +122,9 @@ std::string UpperCase(const std::string& text);                              // 
 int LastPosition(char character, const std::string& text);                   // 1-based; 0 = none
 std::string NumberText(long value);
 int FirstCapital(const std::string& text);  // 1-based position of the first capital; 0 = none
+// The text cut to at most width characters by taking out its middle, marked by "..." (code
+// page 437 has no ellipsis): both ends stay, so long names that differ at either end still
+// look different. A UTF-8 sequence (a name from the host) is never split.
+std::string ShortenInMiddle(const std::string& text, std::size_t width);
 
 }  // namespace screen

@@ -14,6 +14,9 @@ constexpr char kBookmarkExtension[] = ".BMK";
 // never leaves a cut-short file behind.
 constexpr char kTemporaryExtension[] = ".BM$";
 constexpr screen::TextAttr kResumeColours{14, 1};
+// File systems take names of up to 255 bytes: a longer book name is shortened so that its
+// bookmark name, and the new copy's, still fit.
+constexpr std::size_t kLongestBookmarkNamePart = 255 - (sizeof(kBookmarkExtension) - 1);
 
 std::string TemporaryName(const std::string& bookmark_name) {
   return bookmark_name.substr(0, bookmark_name.size() - (sizeof(kBookmarkExtension) - 1)) +
@@ -41,7 +44,9 @@ void LoadBookmarks(screen::Session& session, BookmarkState& bookmarks,
   auto& run_time = session.run_time;
   bookmarks.BookmarkTable = run_time.Allocate(kBookmarkTableBytes);
   std::memset(bookmarks.BookmarkTable, 0, kBookmarkTableBytes);
-  bookmarks.BookmarkFileName = session.toolkit.NamePart(book_path) + kBookmarkExtension;
+  bookmarks.BookmarkFileName =
+      screen::ShortenInMiddle(session.toolkit.NamePart(book_path), kLongestBookmarkNamePart) +
+      kBookmarkExtension;
   if (!session.toolkit.FileExists(bookmarks.BookmarkFileName)) return;
   // A file shorter than the table is a read error (100); a longer one gives its first 500 bytes.
   const platform::FileHandle file =

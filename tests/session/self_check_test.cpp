@@ -1,5 +1,6 @@
 // The self-check of the book file on the sim machine: which bytes it covers, the warning box
-// naming the file, how the warning ends, and a file too short to check.
+// naming the file (a long name shortened to fit), how the warning ends, and a file too short to
+// check.
 #include "integrity/self_check.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,32 @@ TEST(VerifySelf, WarningNamesTheFileInYellowOnRed) {
   EXPECT_EQ(screen.At(70, 15).attribute, 15 + 16 * 4);
   EXPECT_EQ(screen.At(9, 8).attribute, 0x07) << "outside the box";
   EXPECT_FALSE(screen.cursor.visible);
+}
+
+// A host keeps whole names: one too long for the box is shortened in its middle, so the box's
+// border and the whole sentence stay.
+TEST(VerifySelf, LongNameIsShortenedInsideTheBox) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } kCases[] = {
+      {"sixteen-chars-ok", "sixteen-chars-ok"},
+      {"seventeen-chars-x", "sevente...hars-x"},
+      {"the-complete-guide-to-the-reader-second-edition", "the-com...dition"},
+  };
+  for (const auto& [name, shown] : kCases) {
+    RecordingSimMachine sim;
+    sim.AddFile(kGuidePath, SealedBook());
+    app::RunProgram(sim, {kGuidePath}, [&name](app::Program& program) {
+      integrity::ShowDamageWarning(program.session, name);
+    });
+    const platform::TextMemory* warning = sim.ScreenWith("WARNING!!!");
+    ASSERT_NE(warning, nullptr) << name;
+    const std::string row = warning->RowText(10);
+    EXPECT_EQ(row.substr(13, shown.size() + 40), shown + " has failed the self-verification test!!")
+        << name;
+    EXPECT_EQ(warning->At(70, 10).character, 186) << name << ": the box's right border";
+  }
 }
 
 TEST(VerifySelf, WarningLastsTenSecondsOrUntilAKey) {

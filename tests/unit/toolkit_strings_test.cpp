@@ -47,6 +47,25 @@ TEST(LastPosition, OneBasedOrZero) {
   EXPECT_EQ(screen::LastPosition('G', "GUIDE"), 1);
 }
 
+TEST(ShortenInMiddle, KeepsBothEndsAndWholeCharacters) {
+  const struct {
+    std::string text;
+    std::size_t width;
+    std::string shortened;
+  } kCases[] = {
+      {"GUIDE", 16, "GUIDE"},
+      {"exactly-ten", 11, "exactly-ten"},
+      {"abcdefghijkl", 11, "abcd...ijkl"},
+      {"abcdefghijklm", 10, "abcd...klm"},
+      {"abcdef", 3, "abc"},
+      {"caf\xc3\xa9-caf\xc3\xa9-caf\xc3\xa9", 10, "caf...f\xc3\xa9"},  // é is never split
+  };
+  for (const auto& [text, width, shortened] : kCases) {
+    EXPECT_EQ(screen::ShortenInMiddle(text, width), shortened) << text << " to " << width;
+    EXPECT_LE(screen::ShortenInMiddle(text, width).size(), width) << text;
+  }
+}
+
 TEST(NumberText, Decimal) {
   EXPECT_EQ(screen::NumberText(0), "0");
   EXPECT_EQ(screen::NumberText(207), "207");

@@ -1,0 +1,168 @@
+// Books and files the reader cannot use, in a real terminal: a book whose own executable header
+// is damaged, book files that are damaged, FIFOs, devices or directories, bookmark files that
+// cannot be used, a book name too long for its bookmark name, and a bad memory setting.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "maker/book_source.h"
+#include "terminal/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terminal_test::PtyOptions;
+using terminal_test::PtyTerminal;
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A scratch directory with a book of two short chapters made from the ebook program itself, so
+// it runs by its own name; the reader runs in that directory.
+class BrokenBooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("broken-books-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+    maker::BookSource source;
+    source.titleLines[0] = "Broken books";
+    source.AddChapter("First", {"First chapter"});
+    source.AddChapter("Second", {"Second chapter"});
+    book_ = maker::BuildBook(source, ReadAll(EBOOK_BINARY));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  }
+  PtyOptions InDir() const {
+    PtyOptions options;
+    options.working_directory = dir_.string();
+    return options;
+  }
+
+  fs::path dir_;
+  std::vector<std::uint8_t> book_;
+};
+
+// One byte of the executable header changed (the ELF class, the section table's place, the
+// first program header's size): the book still runs its self-check, which warns.
+TEST_F(BrokenBooks, DamagedOwnHeaderShowsTheSelfCheckWarning) {
+  for (const std::size_t offset : {4, 40, 44, 100}) {
+    std::vector<std::uint8_t> damaged = book_;
+    damaged[offset] ^= 0xff;
+    const std::string name = "damaged" + std::to_string(offset);
+    PtyTerminal term(Write(name, damaged), {}, InDir());
+    EXPECT_TRUE(term.WaitForText(name + " has failed the self-verification test!!", 10))
+        << offset << "\n"
+        << term.Dump();
+    term.Send(" ");
+    ASSERT_TRUE(term.WaitForExit()) << offset;
+    EXPECT_EQ(term.ExitCode(), 0) << offset;
+    EXPECT_EQ(term.RestoreProblems(), "") << offset;
+  }
+}
+
+// The bare viewer names what is wrong with the file before the screen is taken.
+TEST_F(BrokenBooks, BareViewerSaysWhatTheFileIs) {
+  std::vector<std::uint8_t> damaged = book_;
+  damaged[100] ^= 0xff;
+  const std::string fifo = (dir_ / "fifo.exe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    std::string says;
+  } kCases[] = {
+      {Write("damaged.exe", damaged), "This book is damaged: its executable header"},
+      {Write("cut.exe", std::vector<std::uint8_t>(book_.begin(), book_.begin() + 3000)),
+       "This book is damaged: its executable header"},
+      {Write("notes.txt", {'h', 'i', '\n'}), "holds no book"},
+      {fifo, "is a FIFO, not a book file"},
+      {"/dev/zero", "is a device, not a book file"},
+      {dir_.string(), "is a directory, not a book file"},
+      {(dir_ / "missing.exe").string(), "no such book file"},
+  };
+  for (const auto& [path, says] : kCases) {
+    PtyTerminal term(EBOOK_BINARY, {path}, InDir());
+    ASSERT_TRUE(term.WaitForExit()) << path << "\n" << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 2) << path;
+    EXPECT_NE(term.Output().find(says), std::string::npos) << path << "\n" << term.Output();
+  }
+}
+
+// A bookmark file that is a FIFO or a directory cannot be used: the error report ends the
+// program (a FIFO used to block it for good).
+TEST_F(BrokenBooks, BookmarkFileThatIsNoFileEndsThroughTheErrorReport) {
+  const std::string book = Write("guide", book_);
+  for (const bool fifo : {true, false}) {
+    const fs::path bookmarks = dir_ / "guide.BMK";
+    fs::remove_all(bookmarks);
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(bookmarks.c_str(), 0644), 0);
+    } else {
+      fs::create_directory(bookmarks);
+    }
+    PtyTerminal term(book, {"2"}, InDir());
+    EXPECT_TRUE(term.WaitForText("Abnormal exit: - Error: 5 - Access denied", 19))
+        << (fifo ? "FIFO" : "directory") << "\n"
+        << term.Dump();
+    term.Send(" ");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 1);
+  }
+}
+
+// A name of 254 characters would make a bookmark name past the file system's 255: it is
+// shortened in the middle, and the place is kept.
+TEST_F(BrokenBooks, LongBookNameGetsAShortenedBookmarkName) {
+  const std::string name(254, 'n');
+  const std::string book = Write(name, book_);
+  {
+    PtyTerminal term(book, {"2"}, InDir());
+    ASSERT_TRUE(term.WaitForText("Second chapter", 1)) << term.Dump();
+    term.Send("q");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 0) << term.Dump();
+  }
+  std::vector<std::string> bookmark_names;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (entry.path().extension() == ".BMK") bookmark_names.push_back(entry.path().filename());
+  }
+  ASSERT_EQ(bookmark_names.size(), 1u);
+  EXPECT_EQ(bookmark_names[0], std::string(124, 'n') + "..." + std::string(124, 'n') + ".BMK");
+}
+
+// A setting that is not a whole number in range is said before the screen is taken, and the
+// reader goes on with the default once it has been read.
+TEST_F(BrokenBooks, BadMemorySettingIsSaidBeforeTheScreen) {
+  const std::string book = Write("guide", book_);
+  for (const char* setting : {"100abc", "0", "abc", "99999999999"}) {
+    PtyOptions options = InDir();
+    options.environment = {{"EBOOK_HEAP_KB", setting}};
+    PtyTerminal term(book, {"1"}, options);
+    ASSERT_TRUE(term.WaitForText("Press Enter to go on.")) << setting << "\n" << term.Dump();
+    EXPECT_NE(term.Output().find("EBOOK_HEAP_KB must be a whole number of KB"), std::string::npos)
+        << setting;
+    EXPECT_FALSE(term.AltScreen()) << setting;
+    term.Send("\r");
+    ASSERT_TRUE(term.WaitForText("First chapter", 1)) << setting << "\n" << term.Dump();
+    term.Send("q");
+    ASSERT_TRUE(term.WaitForExit()) << setting;
+    EXPECT_EQ(term.ExitCode(), 0) << setting;
+  }
+}
+
+}  // namespace
