@@ -45,8 +45,8 @@ class ManifestReader {
     std::optional<std::vector<std::string>> words;
     if (const toml::node* name = root.get("dictionary")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      book.dictionary =
-          CompileDictionary(ReadNamedFile(*name, file), file.string(), &notes_.warnings);
+      book.dictionary = CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
+                                          file.string(), &notes_.warnings);
       words = DictionaryWords(book.dictionary);
       if (words->empty()) {
         Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
@@ -60,7 +60,7 @@ class ManifestReader {
     }
     if (const toml::node* name = root.get("font")) {
       const std::filesystem::path file = dir_ / FileName(*name);
-      FontFile font = ReadFontFile(ReadNamedFile(*name, file));
+      FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit));
       if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
       if (!font.unmapped.empty()) Warn(*name, file.string() + UnmappedNote(font.unmapped));
       book.font = std::move(font.patterns);
@@ -74,10 +74,11 @@ class ManifestReader {
   }
 
   // A file named at node, recorded as read; a failure names the manifest's line.
-  std::string ReadNamedFile(const toml::node& node, const std::filesystem::path& file) const {
+  std::string ReadNamedFile(const toml::node& node, const std::filesystem::path& file,
+                            const SizeLimit& limit) const {
     notes_.filesRead.push_back(file);
     try {
-      return ReadWholeFile(file);
+      return ReadWholeFile(file, limit);
     } catch (const MakerError& e) {
       Fail(node, e.what());
     }
@@ -101,10 +102,18 @@ class ManifestReader {
         const toml::source_position begin = key.source().begin;
         throw MakerError(
             path_.string() + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column) +
-            ": unknown key \"" + std::string(key.str()) + "\"" +
+            ": unknown key \"" + Quoted(key.str()) + "\"" +
             (table_name.empty() ? std::string() : " in [" + std::string(table_name) + "]"));
       }
     }
+  }
+
+  // A key is echoed as far as a reader can take it in: a runaway one (a file pasted in) is cut.
+  static std::string Quoted(std::string_view key) {
+    constexpr std::size_t kLongestShown = 40;
+    if (key.size() <= kLongestShown) return std::string(key);
+    return std::string(key.substr(0, kLongestShown)) + "... (" + std::to_string(key.size()) +
+           " characters)";
   }
 
   const toml::table* SubTable(const toml::table& parent, std::string_view key) const {
@@ -262,7 +271,8 @@ class ManifestReader {
       if (!file) Fail(t, "the chapter has no file");
       const std::filesystem::path text_path = dir_ / FileName(*file);
       chapter.file = text_path.string();
-      chapter.lines = Utf8ToCp437Lines(ReadNamedFile(*file, text_path), chapter.file);
+      chapter.lines =
+          Utf8ToCp437Lines(ReadNamedFile(*file, text_path, kChapterTextLimit), chapter.file);
       if (chapter.lines.empty()) Warn(*file, chapter.file + " is empty: the chapter shows no text");
       book.chapters.push_back(std::move(chapter));
     }
@@ -292,7 +302,7 @@ BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path
 BookSource ReadBookDirectory(const std::filesystem::path& dir, SourceNotes* notes) {
   const std::filesystem::path manifest = dir / kManifestName;
   if (notes) notes->filesRead.push_back(manifest);
-  return ParseManifest(ReadWholeFile(manifest), manifest, notes);
+  return ParseManifest(ReadWholeFile(manifest, kManifestLimit), manifest, notes);
 }
 
 }  // namespace maker

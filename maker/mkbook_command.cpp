@@ -1,10 +1,13 @@
 // mkbook's commands: build, unpack and info, with their usage, messages and exit codes.
 #include "maker/mkbook_command.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <random>
 #include <string_view>
+#include <system_error>
 
 #include "maker/book_file.h"
 #include "maker/book_info.h"
@@ -37,14 +40,14 @@ struct UsageError {
   std::string message;
 };
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  const std::string bytes = ReadWholeFile(path);
+std::vector<std::uint8_t> ReadBytes(const fs::path& path, const SizeLimit& limit) {
+  const std::string bytes = ReadWholeFile(path, limit);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 // The book in the file at path; "not a book" and its like name the file.
 BookView ReadBook(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = ReadBytes(path, kBookLimit);
   try {
     return ReadBookFile(bytes);
   } catch (const MakerError& e) {
@@ -59,20 +62,39 @@ bool SameFile(const fs::path& a, const fs::path& b) {
          fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
 }
 
+std::string ErrnoText(int error_number) {
+  return std::generic_category().message(error_number != 0 ? error_number : EIO);
+}
+
+// A file of this build's own beside the target, created exclusively: builds to one book at the
+// same time each write their own and never one another's.
+std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temporary) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", random());
+    temporary = path;
+    temporary += suffix;
+    errno = 0;
+    if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) return file;
+    if (errno != EEXIST) break;
+  }
+  throw MakerError(path.string() + ": cannot be written (" + ErrnoText(errno) + ")");
+}
+
 // Written beside the target and renamed over it, so a failed write leaves no half book.
 void WriteExecutable(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::path temporary = path;
-  temporary += ".mkbook-tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw MakerError(path.string() + ": cannot be written");
-    }
+  fs::path temporary;
+  std::FILE* out = CreateTemporaryBeside(path, temporary);
+  errno = 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int write_error = errno;
+  if (std::fclose(out) != 0 || !written) {
+    const int error_number = written ? errno : write_error;
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw MakerError(path.string() + ": cannot be written (" + ErrnoText(error_number) + ")");
   }
   std::error_code error;
   fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
@@ -102,6 +124,9 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
     }
   }
   if (!source_dir || !output) throw UsageError{"build needs SOURCE_DIR and -o BOOK"};
+  if (source_dir->empty() || output->empty() || (viewer && viewer->empty())) {
+    throw UsageError{"SOURCE_DIR, BOOK and the viewer's PATH cannot be empty"};
+  }
   if (!viewer) viewer = default_viewer;
 
   if (fs::is_directory(*output)) {
@@ -109,6 +134,10 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
   }
   if (SameFile(*viewer, *output)) {
     throw MakerError(output->string() + " is the viewer itself; choose another BOOK");
+  }
+  std::error_code ignored;
+  if (fs::equivalent("/proc/self/exe", *output, ignored)) {
+    throw MakerError(output->string() + " is this mkbook itself; choose another BOOK");
   }
   SourceNotes notes;
   const BookSource source = ReadBookDirectory(*source_dir, &notes);
@@ -127,7 +156,7 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
     err << "mkbook: warning: a book of one chapter has no title screen, menu or commands; its "
            "title lines and commands are not stored\n";
   }
-  const std::vector<std::uint8_t> viewer_bytes = ReadBytes(*viewer);
+  const std::vector<std::uint8_t> viewer_bytes = ReadBytes(*viewer, kViewerLimit);
   std::vector<std::uint8_t> book;
   try {
     book = BuildBook(source, viewer_bytes);

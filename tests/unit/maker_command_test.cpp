@@ -1,11 +1,13 @@
 // mkbook's command line end to end on real files: exit codes, messages, the written book.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "maker/book_source.h"
@@ -182,6 +184,83 @@ TEST_F(MkbookCommand, SaysWhyAFileCannotBeRead) {
     const Outcome run = Mkbook(args);
     EXPECT_EQ(run.code, maker::kExitFault) << message;
     EXPECT_EQ(run.err, "mkbook: " + message + "\n");
+  }
+}
+
+// A FIFO would block mkbook for good, a device or a runaway file make it read without end:
+// every input is looked at before it is read.
+TEST_F(MkbookCommand, RefusesInputsThatAreNoFilesOrTooLarge) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  std::ofstream(Path("huge")).close();
+  fs::resize_file(Path("huge"), std::uintmax_t{3} << 30);  // sparse: no disk space taken
+  const std::pair<std::string, std::string> chapters[] = {
+      {Path("fifo"), " is a FIFO, not a regular file"},
+      {"/dev/zero", " is a device, not a regular file"},
+      {Path("huge"), " is 3221225472 bytes; a chapter text can be at most 1048576 bytes"},
+  };
+  for (const auto& [chapter, says] : chapters) {
+    fs::remove(Path("src/one.txt"));
+    fs::create_symlink(chapter, Path("src/one.txt"));
+    const Outcome run = Mkbook({"build", Path("src"), "-o", Path("b")});
+    EXPECT_EQ(run.code, maker::kExitFault) << chapter;
+    EXPECT_NE(run.err.find(Path("src/one.txt") + says), std::string::npos) << run.err;
+  }
+  fs::remove(Path("src/one.txt"));
+  dir_.Write("src/one.txt", "first\n");
+  const std::pair<std::vector<std::string>, std::string> others[] = {
+      {{"info", Path("huge")}, " is 3221225472 bytes; a book can be at most"},
+      {{"info", Path("fifo")}, Path("fifo") + " is a FIFO"},
+      {{"build", Path("src"), "-o", Path("b"), "--viewer", Path("huge")},
+       " is 3221225472 bytes; a viewer can be at most 67108864 bytes"},
+  };
+  for (const auto& [args, says] : others) {
+    const Outcome run = Mkbook(args);
+    EXPECT_EQ(run.code, maker::kExitFault) << says;
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+  }
+}
+
+// Mistakes with the output and the manifest that once gave raw or runaway messages, or wrote
+// over mkbook itself.
+TEST_F(MkbookCommand, OutputMistakesAndRunawayKeysAreSaidPlainly) {
+  dir_.Write("keys/book.toml", "[[chapter]]\ntitle = \"A\"\nfile = \"a.txt\"\n" +
+                                   std::string(100000, 'k') + " = 1\n");
+  dir_.Write("keys/a.txt", "a\n");
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"build", Path("src"), "-o", ""}, "cannot be empty"},
+      {{"build", "", "-o", Path("b")}, "cannot be empty"},
+      {{"build", Path("src"), "-o", self}, "is this mkbook itself; choose another BOOK"},
+      {{"build", Path("src"), "-o", Path("no-such-dir/b")},
+       Path("no-such-dir/b") + ": cannot be written (No such file or directory)"},
+      {{"build", Path("keys"), "-o", Path("b")},
+       "unknown key \"" + std::string(40, 'k') + "... (100000 characters)\""},
+  };
+  for (const auto& [args, says] : cases) {
+    const Outcome run = Mkbook(args);
+    EXPECT_NE(run.code, maker::kExitOk) << says;
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 1000u) << says;
+  }
+}
+
+// Builds to one book at once each write a file of their own beside it: each either replaces
+// the book whole or fails alone, and none leaves its file behind.
+TEST_F(MkbookCommand, ConcurrentBuildsToOneBookEachSucceed) {
+  std::vector<std::thread> builds;
+  std::vector<int> codes(8, -1);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    builds.emplace_back([this, &codes, i] {
+      std::ostringstream out, err;
+      codes[i] =
+          maker::RunMkbook({"build", Path("src"), "-o", Path("same.exe")}, viewer_, out, err);
+    });
+  }
+  for (std::thread& build : builds) build.join();
+  for (const int code : codes) EXPECT_EQ(code, maker::kExitOk);
+  EXPECT_EQ(Mkbook({"info", Path("same.exe")}).code, maker::kExitOk);
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 
