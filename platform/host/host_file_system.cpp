@@ -22,9 +22,11 @@ std::string DirectoryOf(const std::string& posix_path) {
   return posix_path.substr(0, slash);
 }
 
+// A directory removed while it is still the current one can be looked at, but holds nothing
+// and takes nothing: it counts as gone (no links left to it).
 bool IsDirectory(const std::string& posix_path) {
   struct stat st {};
-  return ::stat(posix_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(posix_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
 }
 
 std::uint8_t AttributesOf(const std::string& name, const struct stat& st) {

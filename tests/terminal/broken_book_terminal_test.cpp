@@ -1,6 +1,7 @@
 // Books and files the reader cannot use, in a real terminal: a book whose own executable header
 // is damaged, book files that are damaged, FIFOs, devices or directories, bookmark files that
-// cannot be used, a book name too long for its bookmark name, and a bad memory setting.
+// cannot be used, a book name too long for its bookmark name, a bad memory setting, and saves
+// into a vanished directory or onto a full disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -163,6 +164,42 @@ TEST_F(BrokenBooks, BadMemorySettingIsSaidBeforeTheScreen) {
     ASSERT_TRUE(term.WaitForExit()) << setting;
     EXPECT_EQ(term.ExitCode(), 0) << setting;
   }
+}
+
+// A save that cannot be made, on the real file system: the directory the reader runs in removed
+// while a chapter is open, and a disk full (a file size limit of 0 stands in for one). The
+// report ends the program in good order, and the old bookmark file stays whole.
+TEST_F(BrokenBooks, SaveIntoAVanishedDirectoryOrAFullDiskEndsThroughTheReport) {
+  const std::string book = Write("guide", book_);
+  {
+    const fs::path gone = dir_ / "gone";
+    fs::create_directory(gone);
+    PtyOptions options;
+    options.working_directory = gone.string();
+    PtyTerminal term(book, {"2"}, options);
+    ASSERT_TRUE(term.WaitForText("Second chapter", 1)) << term.Dump();
+    fs::remove(gone);
+    term.Send("q");
+    EXPECT_TRUE(term.WaitForText("Abnormal exit: - Error: 3 - Path not found", 19)) << term.Dump();
+    term.Send(" ");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 1);
+    EXPECT_EQ(term.RestoreProblems(), "");
+  }
+  const std::vector<std::uint8_t> old_table(500, 7);
+  Write("guide.BMK", old_table);
+  PtyTerminal term("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" 2", book}, InDir());
+  ASSERT_TRUE(term.WaitForText("Resume (y/n) ?", 11)) << term.Dump();
+  term.Send("n");
+  ASSERT_TRUE(term.WaitForText("Second chapter", 1)) << term.Dump();
+  term.Send("q");
+  EXPECT_TRUE(term.WaitForText("Abnormal exit: - Error: 101 - Disk write error (full?)", 19))
+      << term.Dump();
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 1);
+  EXPECT_EQ(ReadAll(dir_ / "guide.BMK"), old_table);
+  EXPECT_FALSE(fs::exists(dir_ / "guide.BM$"));
 }
 
 }  // namespace
