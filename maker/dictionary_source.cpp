@@ -133,7 +133,7 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                          std::to_string(line.size()) + " characters; at most " +
                          std::to_string(kMaxDefinitionLine) + " fit the window");
       }
-      // " #COMMAND" is meant; "C# is ..." is a definition that would run as a command.
+      // " # COMMAND" is meant; "C# is ..." is a definition that would run as a command.
       if (warnings && line.size() >= 2 && line[1] == '#' && line[0] != ' ') {
         warnings->push_back(where(entry.sourceLine + 1 + k) +
                             ": the second character is \"#\", so this is a command line: "

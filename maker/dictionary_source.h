@@ -6,7 +6,8 @@
 //   definition line       every following line up to the next "@" line belongs to the entry
 //   @@ text               a definition line that itself begins with "@" (one "@" is dropped)
 // Blank lines before the first entry and empty lines at the end of an entry are ignored.
-// A definition line whose second character is "#" is a command line: " #COMMAND args".
+// A definition line whose second character is "#" is a command line: " # COMMAND args" (the
+// command starts at its fourth character).
 #pragma once
 
 #include <cstdint>
