@@ -17,6 +17,7 @@
 #include "app/run_program.h"
 #include "app/toolkit_demo.h"
 #include "book/book_data_offset.h"
+#include "platform/file_kind.h"
 #include "platform/host/host_machine.h"
 #include "platform/window/window_machine.h"
 
@@ -73,26 +74,6 @@ Carried WhatFileCarries(const std::string& path, bool own_file) {
   std::vector<std::uint8_t> head(std::min<std::uintmax_t>(size, 64));
   return own_file || (read_at(0, head) && book::IsExecutableHeader(head)) ? Carried::DamagedHeader
                                                                           : Carried::Nothing;
-}
-
-// Why a path that exists cannot be a book file; empty when it is a regular file.
-std::string NotAFile(const std::string& path) {
-  std::error_code error;
-  switch (std::filesystem::status(path, error).type()) {
-    case std::filesystem::file_type::regular:
-      return "";
-    case std::filesystem::file_type::directory:
-      return "a directory";
-    case std::filesystem::file_type::fifo:
-      return "a FIFO";
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-      return "a device";
-    case std::filesystem::file_type::socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
 }
 
 // Read before the terminal is taken over; a bad setting is said there, and the reader reads it
@@ -174,7 +155,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
         return 2;
       }
-      if (const std::string kind = NotAFile(args[0]); !kind.empty()) {
+      if (const std::string kind =
+              platform::NotARegularFile(std::filesystem::status(args[0], error).type());
+          !kind.empty()) {
         std::fprintf(stderr, "ebook: %s is %s, not a book file\n", args[0].c_str(), kind.c_str());
         return 2;
       }

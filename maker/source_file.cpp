@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "maker/maker_error.h"
+#include "platform/file_kind.h"
 
 namespace maker {
 
@@ -19,28 +20,14 @@ std::string ErrnoText() { return std::generic_category().message(errno != 0 ? er
 
 }  // namespace
 
-// A FIFO would block the read for good and a device feed it without end: only regular files.
-std::string NotRegular(std::filesystem::file_type type) {
-  switch (type) {
-    case std::filesystem::file_type::fifo:
-      return "a FIFO";
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-      return "a device";
-    case std::filesystem::file_type::socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
-}
-
 std::string ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limit) {
   std::error_code status_error;
   const std::filesystem::file_status status = std::filesystem::status(path, status_error);
   if (status_error) CannotRead(path, status_error.message());
   if (std::filesystem::is_directory(status)) throw MakerError(path.string() + " is a directory");
   if (!std::filesystem::is_regular_file(status)) {
-    throw MakerError(path.string() + " is " + NotRegular(status.type()) + ", not a regular file");
+    throw MakerError(path.string() + " is " + platform::NotARegularFile(status.type()) +
+                     ", not a regular file");
   }
   const auto too_large = [&](std::uintmax_t size) {
     return MakerError(path.string() + " is " + std::to_string(size) + " bytes; " + limit.what +
