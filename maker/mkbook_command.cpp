@@ -1,6 +1,7 @@
 // mkbook's commands: build, unpack and info, with their usage, messages and exit codes.
 #include "maker/mkbook_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -24,17 +25,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: mkbook build SOURCE_DIR -o BOOK [--viewer PATH]\n"
-    "       mkbook unpack BOOK DIR\n"
-    "       mkbook info BOOK\n"
-    "       mkbook export BOOK [--html DIR] [--text DIR]\n"
-    "\n"
-    "build   compiles SOURCE_DIR/book.toml and the files it names into BOOK, a copy of the\n"
-    "        viewer (default: the ebook file beside mkbook) with the book attached\n"
-    "unpack  writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font)\n"
-    "info    shows BOOK's chapters, sizes and offsets, and every fault found in it\n"
-    "export  writes BOOK as web pages (--html) or as plain UTF-8 texts (--text) into DIR\n";
+// Each command's synopsis and what its options do, for "mkbook --help" and "mkbook COMMAND
+// --help"; the general usage lists every synopsis.
+struct CommandHelp {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view details;
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"build", "mkbook build SOURCE_DIR -o BOOK [--viewer PATH]",
+     "compiles SOURCE_DIR/book.toml and the files it names into BOOK, a copy of the viewer with\n"
+     "the book attached, made executable\n"
+     "\n"
+     "  -o BOOK        the book file to write (written under a temporary name, then renamed)\n"
+     "  --viewer PATH  the viewer the book carries (default: the ebook file beside mkbook)\n"},
+    {"unpack", "mkbook unpack BOOK DIR",
+     "writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font); never\n"
+     "overwrites a file\n"},
+    {"info", "mkbook info BOOK",
+     "shows BOOK's chapters, sizes and offsets, and every fault found in it; the exit status is\n"
+     "0 for a sound book\n"},
+    {"export", "mkbook export BOOK [--html DIR] [--text DIR]",
+     "publishes BOOK; never overwrites a file and refuses a damaged book\n"
+     "\n"
+     "  --html DIR  web pages that open from the disk: index.html, a page per chapter\n"
+     "  --text DIR  each chapter as plain UTF-8 text, the marks taken out\n"},
+};
+
+std::string GeneralUsage() {
+  std::string usage = "usage: ";
+  for (const CommandHelp& command : kCommands) {
+    if (&command != kCommands) usage += "       ";
+    usage += std::string(command.synopsis) + "\n";
+  }
+  usage +=
+      "       mkbook --version\n"
+      "\n"
+      "build   compiles a book's sources into a book that runs by itself\n"
+      "unpack  writes a book's sources back\n"
+      "info    describes a book and every fault found in it\n"
+      "export  publishes a book as web pages or as plain texts\n"
+      "\n"
+      "mkbook COMMAND --help shows a command's options.\n";
+  return usage;
+}
+
+const CommandHelp* FindCommand(std::string_view name) {
+  for (const CommandHelp& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string CommandUsage(const CommandHelp& command) {
+  return "usage: " + std::string(command.synopsis) + "\n\n" + std::string(command.details);
+}
 
 struct UsageError {
   std::string message;
@@ -248,15 +294,23 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
 int RunMkbook(std::vector<std::string> args, const std::filesystem::path& default_viewer,
               std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << kUsage;
+    err << GeneralUsage();
     return kExitUsage;
   }
-  // Asking for help anywhere ("mkbook build --help") is answered, not refused.
-  for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help" || args[0] == "help") {
-      out << kUsage;
-      return kExitOk;
-    }
+  if (args[0] == "--version" || args[0] == "-V") {
+    out << "mkbook " << EBOOK_VERSION << "\n";
+    return kExitOk;
+  }
+  // Asking for help anywhere ("mkbook build --help", "mkbook help build") is answered, not
+  // refused: with the command's own options when a command is named.
+  const bool help_asked = args[0] == "help" || std::any_of(args.begin(), args.end(), [](auto& a) {
+                            return a == "-h" || a == "--help";
+                          });
+  if (help_asked) {
+    const std::string_view named = args[0] == "help" ? (args.size() > 1 ? args[1] : "") : args[0];
+    const CommandHelp* command = FindCommand(named);
+    out << (command ? CommandUsage(*command) : GeneralUsage());
+    return kExitOk;
   }
   const std::string command = args[0];
   args.erase(args.begin());
@@ -267,7 +321,8 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "export") return Export(args, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& e) {
-    err << "mkbook: " << e.message << "\n" << kUsage;
+    const CommandHelp* help = FindCommand(command);
+    err << "mkbook: " << e.message << "\n" << (help ? CommandUsage(*help) : GeneralUsage());
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "mkbook: " << e.what() << "\n";

@@ -131,12 +131,37 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
   }
   EXPECT_EQ(Read(viewer_.string()).size(), maker::kDosStubSize) << "the viewer is untouched";
 
-  for (const std::vector<std::string>& asked :
-       {std::vector<std::string>{"--help"}, {"build", "--help"}, {"info", "-h"}}) {
-    const Outcome help = Mkbook(asked);
-    EXPECT_EQ(help.code, maker::kExitOk) << asked.back();
-    EXPECT_EQ(help.out.rfind("usage: mkbook", 0), 0u) << help.out;
+}
+
+TEST_F(MkbookCommand, AnswersHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* shows;      // the usage shown begins with this
+    const char* leaves_out;  // and does not hold this
+  };
+  const Case cases[] = {
+      {{"--help"}, "usage: mkbook build SOURCE_DIR", "--viewer PATH  "},
+      {{"help"}, "usage: mkbook build SOURCE_DIR", "--viewer PATH  "},
+      {{"build", "--help"}, "usage: mkbook build SOURCE_DIR", "mkbook unpack"},
+      {{"help", "export"}, "usage: mkbook export BOOK", "mkbook build"},
+      {{"info", "-h"}, "usage: mkbook info", "mkbook export"},
+      {{"export", Path("book.exe"), "--html", "--help"}, "usage: mkbook export", "mkbook info"},
+  };
+  for (const Case& c : cases) {
+    const Outcome help = Mkbook(c.args);
+    EXPECT_EQ(help.code, maker::kExitOk) << c.shows;
+    EXPECT_EQ(help.out.rfind(c.shows, 0), 0u) << help.out;
+    EXPECT_EQ(help.out.find(c.leaves_out), std::string::npos) << help.out;
   }
+  EXPECT_NE(Mkbook({"build", "--help"}).out.find("--viewer PATH  the viewer"), std::string::npos);
+
+  const Outcome version = Mkbook({"--version"});
+  EXPECT_EQ(version.code, maker::kExitOk);
+  EXPECT_EQ(version.out, std::string("mkbook ") + EBOOK_VERSION + "\n");
+
+  const Outcome wrong = Mkbook({"unpack", "a"});
+  EXPECT_EQ(wrong.err.find("usage: mkbook unpack BOOK DIR"), wrong.err.find('\n') + 1)
+      << "a wrong use shows that command's usage: " << wrong.err;
 }
 
 TEST_F(MkbookCommand, NeverWritesTheBookOverAFileTheBuildReads) {
