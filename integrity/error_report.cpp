@@ -74,6 +74,10 @@ std::string ErrorText(int code) {
   return "Unknown Error Condition";
 }
 
+std::string ErrorLine(int code) {
+  return "Error: " + screen::NumberText(code) + " - " + ErrorText(code);
+}
+
 void InstallErrorReporter(screen::Session& session) {
   session.run_time.AddExitProcedure([&session] { ReportAbnormalExit(session); });
 }
@@ -88,7 +92,7 @@ void ReportAbnormalExit(screen::Session& session) {
   if (code == platform::rte::kBreakExitCode) {
     report += "BREAK Key pressed.";
   } else {
-    report += "Error: " + screen::NumberText(code) + " - " + ErrorText(code);
+    report += ErrorLine(code);
   }
   if (report.size() > kReportLength) report.resize(kReportLength);
 

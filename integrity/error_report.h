@@ -17,6 +17,8 @@ constexpr std::size_t kReportLength = 60;
 void InstallErrorReporter(screen::Session& session);
 // The text of a DOS, file-layer, critical or run-time error code.
 std::string ErrorText(int code);
+// "Error: CODE - TEXT", as the report and the failures the reader lives through name an error.
+std::string ErrorLine(int code);
 // The exit procedure: reports the end, or does nothing for an orderly one.
 void ReportAbnormalExit(screen::Session& session);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,6 +120,9 @@ class Console {
   virtual void FlushInput() = 0;
   // True once after Ctrl-Break (Ctrl-C) was pressed; the run time acts on it.
   virtual bool TakeBreak() = 0;
+  // Without waiting or taking anything: true while a Ctrl-Break or an end request waits to be
+  // acted on. Work that waits on something else (a printer) asks it to give up in time.
+  virtual bool StopPending() = 0;
 
   // Clock: the BIOS tick count, about 18.2 ticks a second.
   virtual std::uint32_t TickCount() = 0;
@@ -259,6 +263,11 @@ class Process {
 
 class Printer {
  public:
+  // Asked while a write or the end of a job waits on the printer: true when the reader wants to
+  // stop (Ctrl-Break, an end request), and the call gives up at once with kStopped.
+  using StopCheck = std::function<bool()>;
+  static constexpr int kStopped = -1;
+
   virtual ~Printer() = default;
   // Opens the channel, once at program start. A printer that cannot be reached is no error
   // here: it reads as not ready.
@@ -267,10 +276,14 @@ class Printer {
   // when there is no printer at all.
   virtual bool Ready() = 0;
   // Sends code page 437 bytes of the current job; the first write after EndJob begins the next
-  // job. A failure is a device error (150-162).
-  virtual Result<std::size_t> Write(const void* data, std::size_t count) = 0;
+  // job. A failure is a device error (150-162), also when the printer takes nothing for a while.
+  virtual Result<std::size_t> Write(const void* data, std::size_t count,
+                                    const StopCheck& stop) = 0;
   // Ends the current job; a device error when the printer did not take it.
-  virtual int EndJob() = 0;
+  virtual int EndJob(const StopCheck& stop) = 0;
+  // Gives up the current job after a failure or a stop: nothing more of it is printed where
+  // that can still be prevented (a command is ended, a spooled job cancelled).
+  virtual void CancelJob() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

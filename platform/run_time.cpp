@@ -147,15 +147,27 @@ void RunTime::RenameFile(const std::string& from, const std::string& to) {
   Checked(*this, machine_.files().Rename(from, to));
 }
 
-// --- Checked printer ------------------------------------------------------------------------
+// --- Printer jobs ---------------------------------------------------------------------------
 
-void RunTime::PrinterWrite(const void* data, std::size_t count) {
-  const Result<std::size_t> written = machine_.printer().Write(data, count);
-  if (!written.ok()) RunError(written.error);
-  if (written.value < count) RunError(dos::kDeviceWriteFault);
+int RunTime::PrinterWrite(const void* data, std::size_t count) {
+  const Result<std::size_t> written =
+      machine_.printer().Write(data, count, [this] { return machine_.console().StopPending(); });
+  int error = written.error;
+  if (error == dos::kOk && written.value < count) error = dos::kDeviceWriteFault;
+  return PrinterResult(error);
 }
 
-void RunTime::PrinterEndJob() { Checked(*this, machine_.printer().EndJob()); }
+int RunTime::PrinterEndJob() {
+  return PrinterResult(
+      machine_.printer().EndJob([this] { return machine_.console().StopPending(); }));
+}
+
+int RunTime::PrinterResult(int error) {
+  if (error == dos::kOk) return error;
+  machine_.printer().CancelJob();
+  if (error == Printer::kStopped) CheckBreak();
+  return error;
+}
 
 // --- Console --------------------------------------------------------------------------------
 

@@ -78,11 +78,13 @@ class RunTime {
   void EraseFile(const std::string& path);
   void RenameFile(const std::string& from, const std::string& to);
 
-  // --- Checked printer ----------------------------------------------------------------------
-  // A failed or short write, or a job the printer did not take, is the device's error (160 when
-  // it gave none).
-  void PrinterWrite(const void* data, std::size_t count);
-  void PrinterEndJob();
+  // --- Printer jobs -------------------------------------------------------------------------
+  // 0, or the device's error (160 when it gave none) for a failed or short write or a job the
+  // printer did not take; the job is then given up and the reader goes on. Ctrl-Break while the
+  // printer is waited for gives the job up and ends through the break; an end request gives it
+  // up and answers Printer::kStopped, and the reader ends as it was told.
+  int PrinterWrite(const void* data, std::size_t count);
+  int PrinterEndJob();
 
   // --- Console ------------------------------------------------------------------------------
   // Ctrl-Break is acted on at the next key read or console output: flush, echo "^C" and a line
@@ -102,6 +104,7 @@ class RunTime {
 
  private:
   void Put(const std::string& text);  // console output without the break check
+  int PrinterResult(int error);       // a failed or stopped job given up
   void NextRow();
   void EraseLastTyped();
 

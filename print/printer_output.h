@@ -1,6 +1,7 @@
 // Print Screen and Print All: chapter lines with their marks taken out, sent as plain text with
 // CR LF to the printer, each job ended by a form feed. Both do nothing in a chapter that does
-// not allow printing.
+// not allow printing; a job that fails is given up with its error in the message bar, and the
+// page is drawn again after every job.
 #pragma once
 
 #include "book/book_state.h"
@@ -16,7 +17,8 @@ void OpenPrinterChannel(screen::Session& session);
 void PrintScreen(screen::Session& session, const book::ChapterText& text,
                  const book::ChapterSettings& settings, int first, int last);
 
-// Prints every line of the chapter under a "Printing.. " bar on row 20, then the form feed.
+// Prints every line of the chapter, then the form feed, under a "Printing.. " bar on row 20
+// that stays until the printer has taken the job.
 void PrintAll(screen::Session& session, const book::ChapterText& text,
               const book::ChapterSettings& settings);
 

@@ -17,7 +17,7 @@ platform/window    sdl,dlfcn.h      platform platform/host
 screen             -                platform
 book               -                platform screen
 integrity          -                platform screen book
-print              -                platform screen book
+print              -                platform screen book integrity
 exec               -                platform screen book
 viewer             -                platform screen book integrity print exec
 menu               -                platform screen book integrity print exec viewer

@@ -389,6 +389,11 @@ bool HostConsole::TakeBreak() {
   return taken;
 }
 
+bool HostConsole::StopPending() {
+  Pump(0);
+  return break_pending_ || EndPending();
+}
+
 std::uint32_t HostConsole::TickCount() {
   // 18.2 ticks a second: ns * 182 / 10^10, kept in range by dividing first.
   return static_cast<std::uint32_t>(MonotonicNs() / 1'000'000ull * 182ull / 10'000ull);

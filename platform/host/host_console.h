@@ -48,6 +48,7 @@ class HostConsole final : public Console {
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;
   bool TakeBreak() override;
+  bool StopPending() override;
 
   std::uint32_t TickCount() override;
   void Delay(int ms) override;

@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <time.h>
+
 #include <cctype>
 #include <cerrno>
 
@@ -30,31 +33,20 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Writes everything to a pipe or device; false on a failure. A command that went away makes the
-// write fail with EPIPE instead of ending the reader through SIGPIPE.
-bool WriteFully(int fd, const char* data, std::size_t count) {
-  sigset_t pipe_signal;
-  sigset_t previous;
-  ::sigemptyset(&pipe_signal);
-  ::sigaddset(&pipe_signal, SIGPIPE);
-  ::sigprocmask(SIG_BLOCK, &pipe_signal, &previous);
-  bool ok = true;
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, data + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0 && errno == EPIPE) {
-        const timespec no_wait{};
-        ::sigtimedwait(&pipe_signal, nullptr, &no_wait);  // take the SIGPIPE now pending
-      }
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return ok;
+constexpr int kPollStepMs = 50;
+// A command asked to end that does not is ended for good after this long.
+constexpr int kEndGraceMs = 500;
+
+std::int64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Bytes written into a pipe that its reader has not taken yet.
+int UnreadBytes(int pipe_fd) {
+  int unread = 0;
+  return ::ioctl(pipe_fd, FIONREAD, &unread) == 0 ? unread : 0;
 }
 
 }  // namespace
@@ -119,12 +111,12 @@ std::string PrintableUtf8(std::string_view cp437) {
 }
 
 HostPrinter::~HostPrinter() {
-  if (job_pid_ > 0) FinishCommand();
+  if (job_pid_ > 0) EndCommand();
   if (device_fd_ >= 0) ::close(device_fd_);
 }
 
 void HostPrinter::Open() {
-  if (job_pid_ > 0) FinishCommand();
+  if (job_pid_ > 0) EndCommand();
   if (device_fd_ >= 0) ::close(device_fd_);
   device_fd_ = -1;
   target_ = ChoosePrinterTarget(environment_.Get("EBOOK_PRINTER"),
@@ -133,16 +125,12 @@ void HostPrinter::Open() {
   if (target_.kind == PrinterTarget::Kind::Device) OpenDevice();
 }
 
-// Never blocks: a FIFO nobody reads, like a printer that is switched off, is simply not there.
+// Never blocks, neither here nor at a write: a FIFO nobody reads, like a printer that is
+// switched off, is simply not there.
 bool HostPrinter::OpenDevice() {
   const int fd =
       ::open(target_.name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return false;
-  }
   device_fd_ = fd;
   return true;
 }
@@ -163,6 +151,8 @@ bool HostPrinter::Ready() {
   return PrinterStatusReady(status);
 }
 
+// The command runs in a process group of its own, so that giving the job up ends whatever it
+// started too; its output goes nowhere, as the screen belongs to the reader.
 bool HostPrinter::StartCommand() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -179,7 +169,9 @@ bool HostPrinter::StartCommand() {
   ::sigemptyset(&none);
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
   ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  ::posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   std::string shell = "/bin/sh";
   std::string dash_c = "-c";
   char* argv[] = {shell.data(), dash_c.data(), target_.name.data(), nullptr};
@@ -188,8 +180,12 @@ bool HostPrinter::StartCommand() {
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   ::close(fds[0]);
-  if (error != 0) {
+  if (error != 0 || ::fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0) {
     ::close(fds[1]);
+    if (error == 0) {
+      job_pid_ = pid;
+      EndCommand();
+    }
     return false;
   }
   job_fd_ = fds[1];
@@ -197,19 +193,103 @@ bool HostPrinter::StartCommand() {
   return true;
 }
 
-bool HostPrinter::FinishCommand() {
+int HostPrinter::FinishCommand(const StopCheck& stop) {
+  int status = 0;
+  bool ended = false;
+  std::int64_t last_progress_ms = NowMs();
+  int unread = UnreadBytes(job_fd_);
+  // The input stays open until the command has taken it all: a command that reads nothing is
+  // then still seen stalling, and one that stopped reading early sees its end of file late.
+  while (unread > 0 && !ended) {
+    if (stop && stop()) return kStopped;
+    if (NowMs() - last_progress_ms > stall_limit_ms_) return dos::kDeviceWriteFault;
+    ::poll(nullptr, 0, kPollStepMs);
+    const int now_unread = UnreadBytes(job_fd_);
+    if (now_unread < unread) last_progress_ms = NowMs();
+    unread = now_unread;
+    ended = ::waitpid(job_pid_, &status, WNOHANG) == job_pid_;
+  }
   ::close(job_fd_);
   job_fd_ = -1;
-  int status = 0;
-  pid_t ended = -1;
-  do {
-    ended = ::waitpid(job_pid_, &status, 0);
-  } while (ended < 0 && errno == EINTR);
+  last_progress_ms = NowMs();
+  while (!ended) {
+    const pid_t waited = ::waitpid(job_pid_, &status, WNOHANG);
+    if (waited == job_pid_ || (waited < 0 && errno != EINTR)) {
+      ended = true;
+      break;
+    }
+    if (stop && stop()) return kStopped;
+    if (NowMs() - last_progress_ms > stall_limit_ms_) return dos::kDeviceWriteFault;
+    ::poll(nullptr, 0, kPollStepMs);
+  }
   job_pid_ = -1;
-  return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? dos::kOk : dos::kDeviceWriteFault;
 }
 
-Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count) {
+void HostPrinter::EndCommand() {
+  if (job_fd_ >= 0) ::close(job_fd_);
+  job_fd_ = -1;
+  if (job_pid_ <= 0) return;
+  ::kill(-job_pid_, SIGTERM);
+  ::kill(job_pid_, SIGTERM);  // in case it could not be given its own group
+  const std::int64_t give_up_ms = NowMs() + kEndGraceMs;
+  while (::waitpid(job_pid_, nullptr, WNOHANG) == 0) {
+    if (NowMs() > give_up_ms) {
+      ::kill(-job_pid_, SIGKILL);
+      ::kill(job_pid_, SIGKILL);
+      ::waitpid(job_pid_, nullptr, 0);
+      break;
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  job_pid_ = -1;
+}
+
+// A command that went away makes the write fail with EPIPE instead of ending the reader through
+// SIGPIPE.
+int HostPrinter::WriteFully(int fd, const char* data, std::size_t count,
+                            const StopCheck& stop) const {
+  sigset_t pipe_signal;
+  sigset_t previous;
+  ::sigemptyset(&pipe_signal);
+  ::sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  int result = dos::kOk;
+  std::size_t done = 0;
+  std::int64_t last_progress_ms = NowMs();
+  while (done < count) {
+    const ssize_t n = ::write(fd, data + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      last_progress_ms = NowMs();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      if (errno == EPIPE) {
+        const timespec no_wait{};
+        ::sigtimedwait(&pipe_signal, nullptr, &no_wait);  // take the SIGPIPE now pending
+      }
+      result = dos::kDeviceWriteFault;
+      break;
+    }
+    if (stop && stop()) {
+      result = kStopped;
+      break;
+    }
+    if (NowMs() - last_progress_ms > stall_limit_ms_) {
+      result = dos::kDeviceWriteFault;
+      break;
+    }
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, kPollStepMs);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
+}
+
+Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count,
+                                       const StopCheck& stop) {
   const std::string_view bytes(static_cast<const char*>(data), count);
   const std::string converted = target_.utf8 ? PrintableUtf8(bytes) : std::string(bytes);
   int fd = -1;
@@ -225,16 +305,15 @@ Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count) {
       fd = job_fd_;
       break;
   }
-  if (!WriteFully(fd, converted.data(), converted.size())) {
-    if (target_.kind == PrinterTarget::Kind::Command) FinishCommand();
-    return {0, dos::kDeviceWriteFault};
-  }
-  return {count, dos::kOk};
+  const int error = WriteFully(fd, converted.data(), converted.size(), stop);
+  return {error == dos::kOk ? count : 0, error};
 }
 
-int HostPrinter::EndJob() {
+int HostPrinter::EndJob(const StopCheck& stop) {
   if (job_pid_ < 0) return dos::kOk;
-  return FinishCommand() ? dos::kOk : dos::kDeviceWriteFault;
+  return FinishCommand(stop);
 }
+
+void HostPrinter::CancelJob() { EndCommand(); }
 
 }  // namespace platform::host

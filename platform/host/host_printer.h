@@ -1,6 +1,8 @@
 // The printer on the host, chosen by EBOOK_PRINTER: a device file (a USB printer's
 // /dev/usb/lp0) that takes the raw code page 437 bytes, or "|COMMAND" started once per job with
-// the job on its standard input in UTF-8, as the system's print filters expect. Without the
+// the job on its standard input in UTF-8, as the system's print filters expect. No write or
+// wait ever holds the reader: each waits in short steps, asking whether the reader wants to
+// stop, and gives up when the printer takes nothing for a while. Without the
 // setting the job goes to "|lp" when CUPS's lp is on the PATH; otherwise there is no printer.
 // EBOOK_PRINTER_CHARSET=cp437|utf-8 overrides the character set.
 #pragma once
@@ -38,23 +40,35 @@ std::string PrintableUtf8(std::string_view cp437);
 
 class HostPrinter final : public Printer {
  public:
-  explicit HostPrinter(Environment& environment) : environment_(environment) {}
+  // A device or command that takes no byte, or a command that does not end, for this long has
+  // failed.
+  static constexpr int kStallLimitMs = 10'000;
+
+  explicit HostPrinter(Environment& environment, int stall_limit_ms = kStallLimitMs)
+      : environment_(environment), stall_limit_ms_(stall_limit_ms) {}
   HostPrinter(const HostPrinter&) = delete;
   HostPrinter& operator=(const HostPrinter&) = delete;
   ~HostPrinter() override;
 
   void Open() override;
   bool Ready() override;
-  Result<std::size_t> Write(const void* data, std::size_t count) override;
-  int EndJob() override;
+  Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck& stop) override;
+  int EndJob(const StopCheck& stop) override;
+  void CancelJob() override;
 
  private:
   bool OpenDevice();
   bool StartCommand();
-  // Closes the command's input and waits for it: true when it ended with exit code 0.
-  bool FinishCommand();
+  // Waits until the command has read its input, closes it and waits for the command's end: 0
+  // when it ended with exit code 0, else a device error or kStopped.
+  int FinishCommand(const StopCheck& stop);
+  // Ends a running command and its children at once.
+  void EndCommand();
+  // 0 when every byte went out, else kStopped or a device error.
+  int WriteFully(int fd, const char* data, std::size_t count, const StopCheck& stop) const;
 
   Environment& environment_;
+  int stall_limit_ms_;
   PrinterTarget target_;
   int device_fd_ = -1;
   int job_fd_ = -1;  // the running command's standard input

@@ -168,6 +168,13 @@ bool SimConsole::TakeBreak() {
   return pending;
 }
 
+bool SimConsole::StopPending() {
+  TakeScriptedBreak();
+  return break_pending_ ||
+         (!script_.empty() && !script_.front().is_wait &&
+          script_.front().event.kind == InputEvent::Kind::Terminate);
+}
+
 std::uint32_t SimConsole::TickCount() {
   return static_cast<std::uint32_t>(std::floor(static_cast<double>(elapsed_ms_) * 18.2 / 1000.0));
 }

@@ -64,6 +64,7 @@ class SimConsole : public Console {
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;
   bool TakeBreak() override;
+  bool StopPending() override;
   std::uint32_t TickCount() override;
   void Delay(int ms) override;
 

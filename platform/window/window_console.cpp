@@ -320,6 +320,11 @@ bool WindowConsole::TakeBreak() {
   return taken;
 }
 
+bool WindowConsole::StopPending() {
+  Pump(0);
+  return break_pending_ || EndPending();
+}
+
 std::uint32_t WindowConsole::TickCount() {
   // 18.2 ticks a second.
   return static_cast<std::uint32_t>(NowMs() * 182ull / 10'000ull);

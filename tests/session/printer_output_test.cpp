@@ -1,6 +1,6 @@
 // Print Screen and Print All on the sim machine: the bytes of each job, the "Printing.. " bar,
-// a printer that is not ready, a chapter that does not allow printing, and device failures
-// ending through the error report.
+// a printer that is not ready, a chapter that does not allow printing, device failures said in
+// the message bar, and a job given up when the reader stops it.
 #include "print/printer_output.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +104,13 @@ TEST(PrintAll, ShowsTheBarWhileSendingAndPutsThePageBack) {
     print::PrintAll(program.session, chapter.text, Printable());
     after = program.toolkit.text();
   });
-  ASSERT_EQ(rows_while_printing.size(), 3u);  // two lines, then the form feed after the bar
+  ASSERT_EQ(rows_while_printing.size(), 3u);  // two lines, then the form feed
   const std::string bar = std::string(7, ' ') + "Printing.. " + std::string(7, ' ');
   EXPECT_EQ(rows_while_printing[0], bar + std::string(55, '.'));
   EXPECT_EQ(rows_while_printing[1], rows_while_printing[0]);
+  EXPECT_EQ(rows_while_printing[2], rows_while_printing[0]);  // until the job is handed over
   EXPECT_EQ(attributes_while_printing[0], 14 + 16 * 4);
   EXPECT_EQ(attributes_while_printing[1], 7 + 16 * 1);
-  EXPECT_EQ(rows_while_printing[2], std::string(80, '.'));  // gone before the form feed
   EXPECT_EQ(after, before);
 }
 
@@ -147,15 +147,16 @@ TEST(PrintJob, ChapterWithoutPrintingDoesNothing) {
   }
 }
 
-// A device error while sending ends the program through the error report; what was sent stays.
-TEST(PrintJob, DeviceFailureEndsThroughTheErrorReport) {
+// A device error while sending gives the job up with its error in the message bar, and the
+// reader goes on: a printer failing costs the job, never the session.
+TEST(PrintJob, DeviceFailureGivesTheJobUpAndTheReaderGoesOn) {
   struct Case {
     const char* name;
     PrintCall call;
     std::function<void(platform::sim::SimPrinter&)> fault;
     std::string sent;  // the bytes the printer took
     bool job_ended;    // the failure came at the job's end, after every byte was taken
-    const char* report;
+    const char* message;
   };
   const Case cases[] = {
       {"screen, midway", Screen(1, 4), [](auto& p) { p.FailAfter(20); }, "see Apple now\r\na|b`c",
@@ -173,17 +174,48 @@ TEST(PrintJob, DeviceFailureEndsThroughTheErrorReport) {
     sim_test::SimSession waiting;
     c.fault(waiting.machine.simPrinter());
     EXPECT_EQ(RunPrint(waiting, kLines, c.call), std::nullopt);
-    const std::string report =
-        c.sent.empty() ? "Error: 162 - Hardware failure" : "Error: 160 - Device write fault";
-    EXPECT_NE(waiting.machine.RowText(19).find("Abnormal exit: - " + report), std::string::npos)
-        << waiting.machine.Dump();
+    const std::string bar = waiting.machine.RowText(19);
+    EXPECT_NE(bar.find(c.message), std::string::npos) << waiting.machine.Dump();
+    EXPECT_EQ(bar.find("Abnormal"), std::string::npos);
+    EXPECT_EQ(sim_test::FindRow(waiting.machine, "Printing"), 0);
     const auto& printer = waiting.machine.simPrinter();
-    EXPECT_EQ(Text(c.job_ended ? printer.jobs().at(0) : printer.openJob()), c.sent);
+    EXPECT_EQ(Text(c.job_ended ? printer.jobs().at(0) : printer.cancelledJobs().at(0)), c.sent);
 
     sim_test::SimSession answered;
     c.fault(answered.machine.simPrinter());
     answered.machine.PushKey(' ');
-    EXPECT_EQ(RunPrint(answered, kLines, c.call), 1);
+    EXPECT_EQ(RunPrint(answered, kLines, c.call), 0);
+  }
+}
+
+// Ctrl-Break while the printer is waited for gives the job up and ends through the break
+// report; an end request gives it up and says nothing, the reader then ends as told.
+TEST(PrintJob, StopWhileSendingGivesTheJobUp) {
+  for (const bool by_break : {true, false}) {
+    SCOPED_TRACE(by_break ? "Ctrl-Break" : "end request");
+    sim_test::SimSession session;
+    auto& sim = session.machine;
+    sim.simPrinter().OnWrite([&, written = 0]() mutable {
+      if (++written != 2) return;
+      if (by_break) {
+        sim.simConsole().BreakNow();
+      } else {
+        sim.PushTerminate();
+      }
+    });
+    const std::optional<int> code = RunPrint(session, kLines, All());
+    const auto& printer = sim.simPrinter();
+    EXPECT_TRUE(printer.jobs().empty());
+    ASSERT_EQ(printer.cancelledJobs().size(), 1u);
+    EXPECT_EQ(Text(printer.cancelledJobs()[0]), "see Apple now\r\n");
+    if (by_break) {
+      EXPECT_EQ(code, std::nullopt);
+      EXPECT_NE(sim.RowText(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
+          << sim.Dump();
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(sim_test::FindRow(sim, "Error"), 0);
+    }
   }
 }
 

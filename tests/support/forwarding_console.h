@@ -29,6 +29,7 @@ class ForwardingConsole : public platform::Console {
   void SetMousePosition(int column, int row) override { inner_.SetMousePosition(column, row); }
   void FlushInput() override { inner_.FlushInput(); }
   bool TakeBreak() override { return inner_.TakeBreak(); }
+  bool StopPending() override { return inner_.StopPending(); }
   std::uint32_t TickCount() override { return inner_.TickCount(); }
   void Delay(int ms) override { inner_.Delay(ms); }
 

@@ -1,6 +1,8 @@
 // Printing in a real terminal without a spooler: Print to Disk writing a file in the current
-// directory, and Print Screen to a device file getting the raw code page 437 bytes.
+// directory, Print Screen to a device file getting the raw code page 437 bytes, and print
+// commands that hang or fail never holding or ending the reader.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,7 +36,9 @@ class PrintTerminal : public ::testing::Test {
     maker::BookSource book;
     std::vector<std::string> lines = {"see |Apple| now", "Caf\x82 \xC4\xC4 `bold`"};
     for (int i = 3; i <= 30; ++i) lines.push_back("Line " + std::to_string(i));
-    book.AddChapter("Printing", lines).printEnabled = true;
+    auto& chapter = book.AddChapter("Printing", lines);
+    chapter.printEnabled = true;
+    chapter.bookmarkEnabled = true;
     const auto bytes = maker::BuildBook(book, maker::MinimalDosStub());
     std::ofstream(dir_ / "book.exe", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -52,6 +56,21 @@ class PrintTerminal : public ::testing::Test {
     std::string out = "see Apple now\r\nCaf\x82 \xC4\xC4 bold\r\n";
     for (int i = 3; i <= last; ++i) out += "Line " + std::to_string(i) + "\r\n";
     return out;
+  }
+
+  // The place kept for the chapter, or -1 without a bookmark file.
+  int KeptTopLine() const {
+    const std::string bytes = FileText(dir_ / "book.BMK");
+    if (bytes.size() != 500) return -1;
+    return static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+  }
+  // A print command that tells its process id and then takes nothing for good.
+  std::string SleepingCommand() const {
+    return "|echo $$ > '" + (dir_ / "job.pid").string() + "'; exec sleep 1000";
+  }
+  bool JobStillRuns() const {
+    const std::string pid = FileText(dir_ / "job.pid");
+    return !pid.empty() && ::kill(std::stoi(pid), 0) == 0;
   }
 
   fs::path dir_;
@@ -101,6 +120,69 @@ TEST_F(PrintTerminal, NoPrinterSaysSoAndSendsNothing) {
   term.Send("q");
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_EQ(term.ExitCode(), 0);
+}
+
+// A command that never reads: the reader still answers an end request or Ctrl-C at once, the
+// job goes, and the place is kept. Ended within the deadline, never after the job.
+TEST_F(PrintTerminal, HangingCommandNeverHoldsTheReader) {
+  for (const bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "SIGTERM");
+    fs::remove(dir_ / "book.BMK");
+    fs::remove(dir_ / "job.pid");
+    PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                     InBookDir({{"EBOOK_PRINTER", SleepingCommand()}}));
+    ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+    term.Send("\x1b[6~");  // Page Down: the last page, lines 7 to 30
+    ASSERT_TRUE(term.WaitForText("Line 30", 24)) << term.Dump();
+    term.Send("p");
+    for (int tries = 0; tries < 100 && !JobStillRuns(); ++tries) term.Settle(20);
+    ASSERT_TRUE(JobStillRuns()) << term.Dump();
+    if (by_break) {
+      term.Send("\x03");
+      ASSERT_TRUE(term.WaitForText("Abnormal exit: - BREAK Key pressed.", 19, 5000)) << term.Dump();
+      EXPECT_FALSE(JobStillRuns());
+      term.Send(" ");
+      ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
+      EXPECT_EQ(term.ExitCode(), 1);
+    } else {
+      term.Signal(SIGTERM);
+      ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
+    }
+    EXPECT_FALSE(JobStillRuns());
+    if (!by_break) {
+      EXPECT_EQ(KeptTopLine(), 7);
+    }
+  }
+}
+
+// A command that fails: its error in the message bar, and the reader goes on reading.
+TEST_F(PrintTerminal, FailingCommandIsSaidAndTheReaderGoesOn) {
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                   InBookDir({{"EBOOK_PRINTER", "|cat > /dev/null; exit 1"}}));
+  ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+  term.Send("p");
+  ASSERT_TRUE(term.WaitForText("Error: 160 - Device write fault", 19)) << term.Dump();
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitForText("Line 19", 19)) << term.Dump();
+  term.Send("\x1b[6~");
+  ASSERT_TRUE(term.WaitForText("Line 30", 24)) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(KeptTopLine(), 7);
+}
+
+// A print command that draws on the terminal itself: the page is drawn again after the job.
+TEST_F(PrintTerminal, PageIsDrawnAgainAfterACommandWroteOnTheTerminal) {
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                   InBookDir({{"EBOOK_PRINTER", "|cat > /dev/null; printf '\\033[2J\\033[5;1Hspoiled' > /dev/tty"}}));
+  ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+  term.Send("p");
+  term.Settle(500);
+  EXPECT_EQ(term.Dump().find("spoiled"), std::string::npos) << term.Dump();
+  EXPECT_NE(term.RowText(5).find("Line 5"), std::string::npos) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
 }
 
 }  // namespace

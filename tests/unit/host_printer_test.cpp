@@ -107,7 +107,7 @@ class HostPrinterTest : public ::testing::Test {
     return printer_;
   }
   static int Send(HostPrinter& printer, const std::string& bytes) {
-    return printer.Write(bytes.data(), bytes.size()).error;
+    return printer.Write(bytes.data(), bytes.size(), {}).error;
   }
 
   test_support::TempDir dir_;
@@ -131,7 +131,7 @@ TEST_F(HostPrinterTest, DefaultIsLpWhenItIsOnThePath) {
   HostPrinter& printer = Printer("");
   ASSERT_TRUE(printer.Ready());
   EXPECT_EQ(Send(printer, "\x82\f\r\n"), 0);
-  EXPECT_EQ(printer.EndJob(), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);
   EXPECT_EQ(FileText(dir_.path() / "spooled"), "\u00e9\f\r\n");
 }
 
@@ -141,7 +141,7 @@ TEST_F(HostPrinterTest, DeviceFileGetsTheRawBytesAppended) {
   ASSERT_TRUE(printer.Ready());  // a plain file answers no status request: ready
   EXPECT_EQ(Send(printer, "Caf\x82\r\n"), 0);
   EXPECT_EQ(Send(printer, "\f\r\n"), 0);
-  EXPECT_EQ(printer.EndJob(), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);
   EXPECT_EQ(FileText(device), "before;Caf\x82\r\n\f\r\n");
 }
 
@@ -177,10 +177,10 @@ TEST_F(HostPrinterTest, CommandRunsOncePerJobAndGetsUtf8) {
   ASSERT_TRUE(printer.Ready());
   EXPECT_EQ(Send(printer, "one \xC4\r\n"), 0);
   EXPECT_EQ(Send(printer, "\f\r\n"), 0);
-  EXPECT_EQ(printer.EndJob(), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);
   EXPECT_EQ(Send(printer, "two\r\n\f\r\n"), 0);
-  EXPECT_EQ(printer.EndJob(), 0);
-  EXPECT_EQ(printer.EndJob(), 0);  // a job with nothing in it starts no command
+  EXPECT_EQ(printer.EndJob({}), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);  // a job with nothing in it starts no command
   EXPECT_EQ(FileText(out), "one \u2500\r\n\f\r\nended\ntwo\r\n\f\r\nended\n");
 }
 
@@ -188,11 +188,11 @@ TEST_F(HostPrinterTest, CommandFailuresAreDeviceErrors) {
   // Exits with a failure after reading everything.
   HostPrinter& failing = Printer("|cat > /dev/null; exit 3");
   EXPECT_EQ(Send(failing, "x\r\n"), 0);
-  EXPECT_EQ(failing.EndJob(), platform::dos::kDeviceWriteFault);
+  EXPECT_EQ(failing.EndJob({}), platform::dos::kDeviceWriteFault);
   // Not found by the shell.
   HostPrinter& missing = Printer("|no-such-print-command-here");
   const int sent = Send(missing, "x\r\n");
-  const int ended = missing.EndJob();
+  const int ended = missing.EndJob({});
   EXPECT_EQ(sent == 0 ? ended : sent, platform::dos::kDeviceWriteFault);
   // Gone before the job is written: the write fails instead of a SIGPIPE ending the process.
   HostPrinter& gone = Printer("|exit 0");
@@ -201,7 +201,7 @@ TEST_F(HostPrinterTest, CommandFailuresAreDeviceErrors) {
   const auto out = dir_.path() / "after";
   HostPrinter& again = Printer("|cat > '" + out.string() + "'");
   EXPECT_EQ(Send(again, "ok"), 0);
-  EXPECT_EQ(again.EndJob(), 0);
+  EXPECT_EQ(again.EndJob({}), 0);
   EXPECT_EQ(FileText(out), "ok");
 }
 
