@@ -18,7 +18,7 @@
 #include "app/toolkit_demo.h"
 #include "book/book_data_offset.h"
 #include "platform/file_kind.h"
-#include "platform/host/host_machine.h"
+#include "platform/terminal/host_machine.h"
 #include "platform/window/window_machine.h"
 
 namespace {
@@ -101,12 +101,12 @@ std::size_t HeapSizeBytes() {
 // The terminal, or the window (titled with the book's name) when that is the display chosen.
 std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::string& book) {
   const char* setting = std::getenv("EBOOK_DISPLAY");
-  const bool on_terminal = platform::host::StandardStreamsAreTerminal();
+  const bool on_terminal = platform::terminal::StandardStreamsAreTerminal();
   const app::DisplayChoice choice = app::ChooseDisplay(
       setting ? std::optional<std::string>(setting) : std::nullopt, window_option, on_terminal,
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
   if (!choice.warning.empty()) std::fprintf(stderr, "ebook: %s\n", choice.warning.c_str());
-  if (choice.display == app::Display::Terminal) return platform::host::CreateHostMachine();
+  if (choice.display == app::Display::Terminal) return platform::terminal::CreateHostMachine();
   platform::window::WindowOptions options;
   options.title = book.starts_with("-") ? "ebook" : std::filesystem::path(book).filename().string();
   if (const char* picture = std::getenv("EBOOK_SCREENSHOT"); picture != nullptr && *picture) {

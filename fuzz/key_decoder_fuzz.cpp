@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "fuzz_script.h"
-#include "platform/host/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
 using platform::InputEvent;
-using platform::host::KeyDecoder;
+using platform::terminal::KeyDecoder;
 
 void CheckEvent(const InputEvent& event) {
   FUZZ_CHECK(event.kind != InputEvent::Kind::Terminate);  // only signals end the program

@@ -9,11 +9,11 @@
 
 #include "fuzz_script.h"
 #include "platform/cp437.h"
-#include "platform/host/host_printer.h"
+#include "platform/posix/host_printer.h"
 
 namespace {
 
-using platform::host::PrinterTarget;
+using platform::posix::PrinterTarget;
 
 // The next setting: a byte saying whether it is set, then its text up to a NUL byte.
 std::optional<std::string> Setting(std::string_view& input) {
@@ -31,7 +31,7 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 void CheckTarget(const std::optional<std::string>& printer,
                  const std::optional<std::string>& charset, bool lp_on_path) {
-  const PrinterTarget target = platform::host::ChoosePrinterTarget(printer, charset, lp_on_path);
+  const PrinterTarget target = platform::posix::ChoosePrinterTarget(printer, charset, lp_on_path);
   const std::string setting = printer.value_or("");
   switch (target.kind) {
     case PrinterTarget::Kind::None:
@@ -51,13 +51,13 @@ void CheckTarget(const std::optional<std::string>& printer,
       break;
   }
   // The character set changes nothing else.
-  PrinterTarget without = platform::host::ChoosePrinterTarget(printer, std::nullopt, lp_on_path);
+  PrinterTarget without = platform::posix::ChoosePrinterTarget(printer, std::nullopt, lp_on_path);
   FUZZ_CHECK(without.kind == target.kind && without.name == target.name);
 }
 
 void CheckPrintedText(std::string_view cp437) {
   const std::optional<std::u32string> printed =
-      fuzz::StrictUtf8(platform::host::PrintableUtf8(cp437));
+      fuzz::StrictUtf8(platform::posix::PrintableUtf8(cp437));
   FUZZ_CHECK(printed && printed->size() == cp437.size());
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(cp437[i]);

@@ -1,7 +1,7 @@
 // The machine the reader runs on: one interface per service, gathered in one object that is
-// passed to every module. platform/host implements it on POSIX and a terminal, platform/sim in
-// memory for tests. Services report DOS error codes; the run time turns failures into run-time
-// errors.
+// passed to every module. platform/terminal implements it on a terminal and platform/window in a
+// window, both over the POSIX services of platform/posix; platform/sim in memory for tests.
+// Services report DOS error codes; the run time turns failures into run-time errors.
 #pragma once
 
 #include <cstddef>

@@ -11,9 +11,10 @@ cd "$root" || exit 2
 # folder           system headers   may include (besides itself)
 LAYERS='
 platform           -                -
-platform/host      os               platform
+platform/posix     os               platform
+platform/terminal  os,curses        platform platform/posix
 platform/sim       -                platform
-platform/window    sdl,dlfcn.h      platform platform/host
+platform/window    sdl,dlfcn.h      platform platform/posix
 screen             -                platform
 book               -                platform screen
 integrity          -                platform screen book
@@ -21,10 +22,11 @@ print              -                platform screen book integrity
 exec               -                platform screen book
 viewer             -                platform screen book integrity print exec
 menu               -                platform screen book integrity print exec viewer
-app                -                platform platform/host platform/window screen book integrity print exec viewer menu
+app                -                platform platform/terminal platform/window screen book integrity print exec viewer menu
 maker              -                platform screen book
 '
-OS_HEADERS='(termios|curses|ncurses|ncursesw/[a-z]+|unistd|fcntl|signal|poll|dirent|pwd|dlfcn|sys/[a-z_]+)\.h'
+CURSES_HEADERS='(curses|ncurses|ncursesw/[a-z]+|term)\.h'
+OS_HEADERS='(termios|unistd|fcntl|signal|poll|dirent|pwd|dlfcn|sys/[a-z_]+)\.h'
 SDL_HEADERS='SDL2?/[A-Za-z0-9_]+\.h|SDL[A-Za-z0-9_]*\.h'
 
 files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './build*' -o -path './.*' \) \
@@ -32,7 +34,7 @@ files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './bui
 [ -n "$files" ] || { echo "no sources under $root"; exit 2; }
 
 # shellcheck disable=SC2086  # the file list is split on purpose (no blanks in our names)
-awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" '
+awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v curses="^($CURSES_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" '
 function folder_of(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) : "." }
 function may_include(folder, kind) { return ("," system_kind[folder] ",") ~ ("," kind ",") }
 BEGIN {
@@ -60,7 +62,10 @@ FNR == 1 {
 /^[ \t]*#[ \t]*include[ \t]*</ {
   target = $0; sub(/^[^<]*</, "", target); sub(/>.*$/, "", target)
   if (target ~ os && !may_include(here, "os") && !may_include(here, target)) {
-    print FILENAME ":" FNR ": OS or terminal header <" target "> outside platform/host"; bad = 1
+    print FILENAME ":" FNR ": OS header <" target "> outside platform/posix and platform/terminal"; bad = 1
+  }
+  if (target ~ curses && !may_include(here, "curses")) {
+    print FILENAME ":" FNR ": curses header <" target "> outside platform/terminal"; bad = 1
   }
   if (target ~ sdl && !may_include(here, "sdl")) {
     print FILENAME ":" FNR ": SDL header <" target "> outside platform/window"; bad = 1

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/host/terminal_guard.h"
+#include "platform/posix/signals.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/png_file.h"
 #include "platform/window/sdl_library.h"
@@ -44,7 +44,7 @@ WindowConsole::WindowConsole(const WindowOptions& options)
   Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is scaled here, so the window's surface needs no renderer behind it.
   Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  host::InstallTerminalGuard();
+  posix::InstallSignalHandlers();
   if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
   // Without a display SDL falls back to drivers that show nothing, where the reader would wait
   // unseen for keys that never come; those only serve when asked for by name (as the tests do).
@@ -128,7 +128,7 @@ bool WindowConsole::FullScreen() const {
   return (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-bool WindowConsole::EndPending() const { return closed_ || host::EndRequested(); }
+bool WindowConsole::EndPending() const { return closed_ || posix::EndRequested(); }
 
 // The picture of the moment the end was asked for, before the reader starts taking its
 // screens down.

@@ -2,7 +2,7 @@
 // reading session (pages, scrolls, a window over the page, every colour and character, a blank
 // screen, the cursor), the terminal shows exactly what a plain cell-by-cell repaint shows, for
 // terminals with and without colours, erasing in colour, line insertion, and for a larger one.
-#include "platform/host/frame_encoder.h"
+#include "platform/terminal/frame_encoder.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -17,8 +17,8 @@ namespace {
 
 using platform::Cell;
 using platform::TextMemory;
-using platform::host::FrameEncoder;
-using platform::host::TerminalCodes;
+using platform::terminal::FrameEncoder;
+using platform::terminal::TerminalCodes;
 
 enum class Colours { Sixteen, EightWithBold, None };
 

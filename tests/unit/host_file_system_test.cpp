@@ -1,5 +1,5 @@
 // Drive C: on the real file system: DOS paths, DOS error codes, attributes, searches and names.
-#include "platform/host/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::host::HostFileSystem;
+using platform::posix::HostFileSystem;
 namespace dos = platform::dos;
 namespace attr = platform::attr;
 
@@ -40,7 +40,7 @@ TEST(HostFileSystem, MapsDosPathsOntoPosix) {
       {"GUIDE.BMK", "GUIDE.BMK"},
   };
   for (const auto& [dos_path, posix] : cases) {
-    EXPECT_EQ(platform::host::PosixPath(dos_path), posix) << dos_path;
+    EXPECT_EQ(platform::posix::PosixPath(dos_path), posix) << dos_path;
   }
 }
 
@@ -115,7 +115,7 @@ TEST(HostFileSystem, MapsErrnoOntoDosCodes) {
       {EFBIG, false, dos::kDiskFull},          {EIO, false, dos::kDriveNotReady},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::host::DosErrorFromErrno(c.error_number, c.directory_missing), c.dos_code)
+    EXPECT_EQ(platform::posix::DosErrorFromErrno(c.error_number, c.directory_missing), c.dos_code)
         << std::strerror(c.error_number) << (c.directory_missing ? " (directory missing)" : "");
   }
 }

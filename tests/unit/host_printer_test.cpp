@@ -1,6 +1,6 @@
 // The host printer: which target the settings choose, the printer status bits, the UTF-8 a print
 // command gets, and real jobs through a file, a FIFO and shell commands.
-#include "platform/host/host_printer.h"
+#include "platform/posix/host_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,9 +17,9 @@
 
 namespace {
 
-using platform::host::ChoosePrinterTarget;
-using platform::host::HostPrinter;
-using platform::host::PrinterTarget;
+using platform::posix::ChoosePrinterTarget;
+using platform::posix::HostPrinter;
+using platform::posix::PrinterTarget;
 using Kind = PrinterTarget::Kind;
 
 std::string FileText(const std::filesystem::path& path) {
@@ -70,15 +70,15 @@ TEST(PrinterStatusReady, SelectedNoErrorWithPaper) {
                         {0x38, false}, {0x00, false}, {0xff, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    EXPECT_EQ(platform::host::PrinterStatusReady(c.status), c.ready);
+    EXPECT_EQ(platform::posix::PrinterStatusReady(c.status), c.ready);
   }
 }
 
 TEST(PrintableUtf8, GlyphsExceptTheLineAndPageControls) {
-  EXPECT_EQ(platform::host::PrintableUtf8("Caf\x82 \xC9\xCD\xBB\r\n\f\r\n"),
+  EXPECT_EQ(platform::posix::PrintableUtf8("Caf\x82 \xC9\xCD\xBB\r\n\f\r\n"),
             "Caf\u00e9 \u2554\u2550\u2557\r\n\f\r\n");
-  EXPECT_EQ(platform::host::PrintableUtf8("a\tb\x10\x1b"), "a\tb\u25ba\u2190");
-  EXPECT_EQ(platform::host::PrintableUtf8(""), "");
+  EXPECT_EQ(platform::posix::PrintableUtf8("a\tb\x10\x1b"), "a\tb\u25ba\u2190");
+  EXPECT_EQ(platform::posix::PrintableUtf8(""), "");
 }
 
 TEST(ExecutableOnPath, OnlyExecutableFilesInTheListedDirectories) {
@@ -90,10 +90,10 @@ TEST(ExecutableOnPath, OnlyExecutableFilesInTheListedDirectories) {
   const std::string bin = (dir.path() / "bin").string();
   const std::string plain = (dir.path() / "plain").string();
   const std::string dirs = (dir.path() / "dirs").string();
-  EXPECT_TRUE(platform::host::ExecutableOnPath("lp", plain + ":" + bin));
-  EXPECT_TRUE(platform::host::ExecutableOnPath("lp", "::" + bin + ":"));
-  EXPECT_FALSE(platform::host::ExecutableOnPath("lp", plain + ":" + dirs));
-  EXPECT_FALSE(platform::host::ExecutableOnPath("lp", ""));
+  EXPECT_TRUE(platform::posix::ExecutableOnPath("lp", plain + ":" + bin));
+  EXPECT_TRUE(platform::posix::ExecutableOnPath("lp", "::" + bin + ":"));
+  EXPECT_FALSE(platform::posix::ExecutableOnPath("lp", plain + ":" + dirs));
+  EXPECT_FALSE(platform::posix::ExecutableOnPath("lp", ""));
 }
 
 class HostPrinterTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // The host's side of child programs that needs no terminal: the argument vector a command tail
 // becomes, where swap files go, and a swap file's creation (never over a file or link that is
 // there, owner-only, gone when the file system ends).
-#include "platform/host/host_process.h"
+#include "platform/posix/host_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using platform::host::ChildArguments;
+using platform::posix::ChildArguments;
 
 TEST(HostProcess, ACommandTailBecomesTheChildsArguments) {
   struct Case {
@@ -35,11 +35,11 @@ TEST(HostProcess, ACommandTailBecomesTheChildsArguments) {
 }
 
 TEST(HostProcess, SwapFilesGoToTheTemporaryDirectory) {
-  EXPECT_EQ(platform::host::TemporaryDirectory(nullptr), "/tmp/");
-  EXPECT_EQ(platform::host::TemporaryDirectory(""), "/tmp/");
-  EXPECT_EQ(platform::host::TemporaryDirectory("relative/dir"), "/tmp/");
-  EXPECT_EQ(platform::host::TemporaryDirectory("/var/tmp"), "/var/tmp/");
-  EXPECT_EQ(platform::host::TemporaryDirectory("/run/user/1000/"), "/run/user/1000/");
+  EXPECT_EQ(platform::posix::TemporaryDirectory(nullptr), "/tmp/");
+  EXPECT_EQ(platform::posix::TemporaryDirectory(""), "/tmp/");
+  EXPECT_EQ(platform::posix::TemporaryDirectory("relative/dir"), "/tmp/");
+  EXPECT_EQ(platform::posix::TemporaryDirectory("/var/tmp"), "/var/tmp/");
+  EXPECT_EQ(platform::posix::TemporaryDirectory("/run/user/1000/"), "/run/user/1000/");
 }
 
 TEST(HostProcess, ASwapFileIsNewOwnerOnlyAndRemovedAtTheEnd) {
@@ -49,7 +49,7 @@ TEST(HostProcess, ASwapFileIsNewOwnerOnlyAndRemovedAtTheEnd) {
   const std::string link = (dir.path() / "~zktemp.003").string();
   std::filesystem::create_symlink(dir.path() / "target", link);
   {
-    platform::host::HostFileSystem files;
+    platform::posix::HostFileSystem files;
     files.Close(files.Create(taken).value);
     EXPECT_FALSE(files.CreateSwapFile(taken, platform::attr::kHidden).ok());
     EXPECT_FALSE(files.CreateSwapFile(link, platform::attr::kHidden).ok());

@@ -1,6 +1,6 @@
 // The host's video adapter over a recording stand-in for the console's font calls: what it saves
 // first, what it loads, and that the console's own font and map come back at every give-back.
-#include "platform/host/host_video_adapter.h"
+#include "platform/terminal/host_video_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/terminal_guard.h"
+#include "platform/posix/signals.h"
 
 namespace {
 
-using platform::host::ConsoleFont;
-using platform::host::ConsoleFontDevice;
-using platform::host::HostVideoAdapter;
-using platform::host::UnicodeMap;
-using platform::host::UnicodePair;
+using platform::terminal::ConsoleFont;
+using platform::terminal::ConsoleFontDevice;
+using platform::terminal::HostVideoAdapter;
+using platform::terminal::UnicodeMap;
+using platform::terminal::UnicodePair;
 
 // A console with an 8 x 14 font of 512 glyphs and a short map of its own.
 ConsoleFont OwnFont() {
@@ -189,8 +189,8 @@ TEST(HostVideoAdapterDeathTest, ACrashRunsTheEmergencyHookFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        platform::host::InstallTerminalGuard();
-        platform::host::SetEmergencyHook(+[] { std::fputs("console font put back\n", stderr); });
+        platform::posix::InstallSignalHandlers();
+        platform::posix::SetEmergencyHook(+[] { std::fputs("console font put back\n", stderr); });
         std::abort();
       },
       "console font put back");

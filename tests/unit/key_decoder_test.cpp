@@ -1,6 +1,6 @@
 // Terminal bytes to input events: a table of {bytes, events} over the key and mouse grammars of
 // xterm, the linux console and rxvt, plus the Esc timeout and the mouse state.
-#include "platform/host/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 using platform::InputEvent;
 using platform::MouseButton;
 using platform::MouseDirection;
-using platform::host::KeyDecoder;
+using platform::terminal::KeyDecoder;
 
 constexpr std::uint64_t kLater = 1000;  // well past the Esc timeout
 
@@ -215,7 +215,7 @@ TEST(KeyDecoder, EscWaitSetting) {
       {" 100", KeyDecoder::kEscTimeoutMs},
   };
   for (const auto& [setting, wait_ms] : kCases) {
-    EXPECT_EQ(platform::host::EscTimeoutFromSetting(setting), wait_ms)
+    EXPECT_EQ(platform::terminal::EscTimeoutFromSetting(setting), wait_ms)
         << (setting ? setting : "(unset)");
   }
 }

@@ -1,6 +1,6 @@
 // Decoding of terminal input: the byte grammar of the key and mouse sequences that xterm, the
 // linux console and rxvt send, mapped onto DOS scan codes.
-#include "platform/host/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_keys.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 using namespace platform::keys;
@@ -400,4 +400,4 @@ void KeyDecoder::MouseReport(int button_code, int column, int row, bool release)
   Emit(release ? InputEvent::Release(which) : InputEvent::Press(which));
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

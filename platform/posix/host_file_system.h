@@ -8,7 +8,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 // "C:\X\Y" -> "/X/Y", "A\B" -> "A/B", "C:NAME" -> "NAME"; a path starting with "/" is unchanged.
 std::string PosixPath(const std::string& dos_path);
@@ -50,4 +50,4 @@ class HostFileSystem final : public FileSystem {
   std::set<std::string> swap_files_;  // created and not erased yet: removed at the end
 };
 
-}  // namespace platform::host
+}  // namespace platform::posix

@@ -16,7 +16,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 struct PrinterTarget {
   enum class Kind : std::uint8_t { None, Device, Command };
@@ -75,4 +75,4 @@ class HostPrinter final : public Printer {
   pid_t job_pid_ = -1;
 };
 
-}  // namespace platform::host
+}  // namespace platform::posix

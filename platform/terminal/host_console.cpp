@@ -2,7 +2,7 @@
 // terminal's modes and the size notice, reading and decoding input with poll(), and giving the
 // terminal back.
 #define NCURSES_WIDECHAR 1
-#include "platform/host/host_console.h"
+#include "platform/terminal/host_console.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/terminal_capabilities.h"
-#include "platform/host/terminal_codes.h"
-#include "platform/host/terminal_guard.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_codes.h"
+#include "platform/posix/signals.h"
+#include "platform/terminal/terminal_guard.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 constexpr int kInputFd = 0;
@@ -104,7 +105,7 @@ void HostConsole::Activate() {
   if (!started_) {
     termios start_settings{};
     ::tcgetattr(kInputFd, &start_settings);
-    InstallTerminalGuard();  // before curses, so our SIGWINCH handler is the one kept
+    posix::InstallSignalHandlers();  // before curses, so our SIGWINCH handler is the one kept
     UseUtf8Locale();
     if (!TerminalCanPlaceTheCursor(kOutputFd) || newterm(nullptr, stdout, stdin) == nullptr) {
       const char* type = std::getenv("TERM");
@@ -149,7 +150,7 @@ void HostConsole::SetUpColours() {
 }
 
 bool HostConsole::HandleResize() {
-  if (!active_ || !TakeResize()) return false;
+  if (!active_ || !posix::TakeResize()) return false;
   winsize size{};
   if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
@@ -226,7 +227,7 @@ void HostConsole::Present() {
   full_redraw_ = false;
 }
 
-bool HostConsole::EndPending() const { return input_closed_ || EndRequested(); }
+bool HostConsole::EndPending() const { return input_closed_ || posix::EndRequested(); }
 
 void HostConsole::AskTerminal() {
   if (answer_awaited_ || !frame_unasked_) return;
@@ -284,9 +285,9 @@ void HostConsole::TakeDecoded() {
 }
 
 void HostConsole::Pump(int wait_ms) {
-  pollfd fds[2] = {{kInputFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  const int ready = ::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, wait_ms);
-  if (ready > 0 && (fds[1].revents & POLLIN) != 0) DrainSignalWake();
+  pollfd fds[2] = {{kInputFd, POLLIN, 0}, {posix::SignalWakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, posix::SignalWakeFd() >= 0 ? 2 : 1, wait_ms);
+  if (ready > 0 && (fds[1].revents & POLLIN) != 0) posix::DrainSignalWake();
   // A full buffer may end inside a sequence whose rest is already waiting (a held-down arrow
   // key, a paste): reading on keeps the Esc timeout from cutting it while the reader is busy.
   bool readable = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -407,4 +408,4 @@ void HostConsole::Delay(int ms) {
   }
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/frame_encoder.h"
-#include "platform/host/host_machine.h"
-#include "platform/host/key_decoder.h"
+#include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/host_machine.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 // Told when the terminal is given back (to a child program, at the end) and taken over again.
 class TerminalHandOver {
@@ -103,4 +103,4 @@ class HostConsole final : public Console {
   TerminalHandOver* hand_over_ = nullptr;
 };
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::host {
+namespace platform::terminal {
 
 // A console font as the kernel's font calls hand it over: `charcount` glyphs, each in a slot of
 // 32 scan lines of (width + 7) / 8 bytes, whatever the font's height.
@@ -43,4 +43,4 @@ class ConsoleFontDevice {
 // The font calls on the virtual terminal open as tty_fd.
 std::unique_ptr<ConsoleFontDevice> LinuxConsoleFont(int tty_fd);
 
-}  // namespace platform::host
+}  // namespace platform::terminal

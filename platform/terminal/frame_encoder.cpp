@@ -1,14 +1,14 @@
 // The frame encoder: candidates built against a copy of what the terminal shows, the shortest
 // kept. Colours are sent only when they change, a blank line end is erased in its colour, rows
 // that moved are moved by the terminal, and the cursor takes the shortest way.
-#include "platform/host/frame_encoder.h"
+#include "platform/terminal/frame_encoder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <utility>
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 constexpr std::uint8_t kNormal =
@@ -434,4 +434,4 @@ std::string FrameEncoder::Frame(const TextMemory& target) {
   return best.bytes;
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -1,6 +1,6 @@
-// Signal handlers and the emergency give-back of the terminal. Everything a handler touches is
-// a lock-free atomic or a plain value written before the guard is armed.
-#include "platform/host/terminal_guard.h"
+// Signal handlers and the emergency hooks. Everything a handler touches is a lock-free atomic or
+// a plain value written before the handlers are installed.
+#include "platform/posix/signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -8,24 +8,21 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
-namespace platform::host {
+namespace platform::posix {
 namespace {
 
 std::atomic<bool> g_end_requested{false};
 std::atomic<bool> g_resize{false};
 std::atomic<bool> g_stop_requested{false};
 std::atomic<bool> g_continued{false};
-std::atomic<bool> g_armed{false};
 bool g_stop_allowed = true;
-int g_tty_fd = -1;
-termios g_start_settings{};
 int g_wake[2] = {-1, -1};
 std::terminate_handler g_previous_terminate = nullptr;
 std::atomic<void (*)()> g_emergency_hook{nullptr};
+std::atomic<void (*)()> g_give_back_hook{nullptr};
 
 // Faults, and SIGQUIT, which asks for a core dump: they take their course once the terminal is
 // back.
@@ -37,14 +34,9 @@ constexpr int kEndSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2,   
                                SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 
-// Async-signal-safe: mouse reporting off, colours reset, cursor on, main screen, start settings.
 void EmergencyRestore() {
   if (void (*hook)() = g_emergency_hook.load()) hook();
-  if (!g_armed.exchange(false)) return;
-  static constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-  WriteToTerminal(g_tty_fd, kMouseOff);
-  WriteToTerminal(g_tty_fd, kGiveBack);
-  ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_start_settings);
+  if (void (*hook)() = g_give_back_hook.load()) hook();
 }
 
 void Wake() {
@@ -107,16 +99,7 @@ void Handle(int signal_number, void (*handler)(int), struct sigaction* previous 
 
 }  // namespace
 
-void WriteToTerminal(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void InstallTerminalGuard() {
+void InstallSignalHandlers() {
   [[maybe_unused]] static const bool installed = [] {
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     for (const int s : kEndSignals) {
@@ -142,17 +125,9 @@ void InstallTerminalGuard() {
   }();
 }
 
-void ArmTerminalGuard(int tty_fd, const termios& start_settings) {
-  g_tty_fd = tty_fd;
-  g_start_settings = start_settings;
-  g_armed = true;
-}
-
-void RearmTerminalGuard() { g_armed = g_tty_fd >= 0; }
-
-void DisarmTerminalGuard() { g_armed = false; }
-
 void SetEmergencyHook(void (*hook)()) { g_emergency_hook = hook; }
+
+void SetGiveBackHook(void (*hook)()) { g_give_back_hook = hook; }
 
 bool EndRequested() { return g_end_requested; }
 
@@ -190,4 +165,4 @@ void DrainSignalWake() {
   }
 }
 
-}  // namespace platform::host
+}  // namespace platform::posix

@@ -3,9 +3,9 @@
 // in the locale's encoding.
 #pragma once
 
-#include "platform/host/frame_encoder.h"
+#include "platform/terminal/frame_encoder.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 // The curses colour number (0-7) of a DOS colour's hue (DOS 1 is blue, curses' 1 is red).
 int CursesColour(int dos_colour);
@@ -14,4 +14,4 @@ int CursesColour(int dos_colour);
 // the line discipline adds a return to every new line.
 TerminalCodes ReadTerminalCodes(bool newline_returns);
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -1,6 +1,6 @@
 // The host printer: a device file written raw, or a print command started per job through
 // /bin/sh with the job on a pipe; its output is dropped, as the screen belongs to the reader.
-#include "platform/host/host_printer.h"
+#include "platform/posix/host_printer.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -19,7 +19,7 @@
 
 #include "platform/cp437.h"
 
-namespace platform::host {
+namespace platform::posix {
 namespace {
 
 std::string Lower(std::string text) {
@@ -316,4 +316,4 @@ int HostPrinter::EndJob(const StopCheck& stop) {
 
 void HostPrinter::CancelJob() { EndCommand(); }
 
-}  // namespace platform::host
+}  // namespace platform::posix

@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 class HostEnvironment final : public Environment {
  public:
@@ -16,4 +16,4 @@ class HostEnvironment final : public Environment {
   }
 };
 
-}  // namespace platform::host
+}  // namespace platform::posix

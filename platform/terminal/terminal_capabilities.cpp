@@ -1,11 +1,11 @@
 // The terminal database's answer, kept apart: <term.h> defines a macro for every capability name.
 #define NCURSES_WIDECHAR 1
-#include "platform/host/terminal_capabilities.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 #include <curses.h>
 #include <term.h>
 
-namespace platform::host {
+namespace platform::terminal {
 
 bool TerminalCanPlaceTheCursor(int tty_fd) {
   int error = 0;
@@ -16,4 +16,4 @@ bool TerminalCanPlaceTheCursor(int tty_fd) {
   return can;
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

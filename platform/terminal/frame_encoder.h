@@ -12,7 +12,7 @@
 
 #include "platform/text_memory.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 // The control strings of one terminal, read from its terminfo entry by the console (tests give
 // ANSI ones). An empty string or function is a capability the terminal lacks; the functions
@@ -113,4 +113,4 @@ class FrameEncoder {
   State state_;
 };
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 struct HostOptions {
   bool mouse_enabled = true;  // xterm mouse reporting, when the terminal knows it
@@ -21,4 +21,4 @@ std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options = {});
 // True when standard input and output are both a terminal the console could take over.
 bool StandardStreamsAreTerminal();
 
-}  // namespace platform::host
+}  // namespace platform::terminal

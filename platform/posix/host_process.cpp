@@ -2,7 +2,7 @@
 // and comes back redrawn; the reader ignores Ctrl-C and Ctrl-\ meanwhile (the child gets them,
 // as under a shell); a child that cannot exec reports why through a pipe and leaves with _exit,
 // never through the reader's own exit chain.
-#include "platform/host/host_process.h"
+#include "platform/posix/host_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
-namespace platform::host {
+namespace platform::posix {
 namespace {
 
 constexpr int kInsufficientMemory = 8;
@@ -157,4 +157,4 @@ int HostProcess::Execute(const std::string& program, const std::string& tail) {
   return result;
 }
 
-}  // namespace platform::host
+}  // namespace platform::posix

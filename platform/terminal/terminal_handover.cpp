@@ -5,10 +5,11 @@
 #include <termios.h>
 
 #include "platform/cp437.h"
-#include "platform/host/host_console.h"
-#include "platform/host/terminal_guard.h"
+#include "platform/terminal/host_console.h"
+#include "platform/posix/signals.h"
+#include "platform/terminal/terminal_guard.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
@@ -61,19 +62,19 @@ void HostConsole::ReclaimTerminal() {
 }
 
 void HostConsole::TakeJobControl() {
-  const bool stop = TakeStopRequest() || suspend_pending_;
+  const bool stop = posix::TakeStopRequest() || suspend_pending_;
   suspend_pending_ = false;
   if (stop) Suspend();
-  if (TakeContinued()) ReclaimTerminal();  // continued after a stop from elsewhere (SIGSTOP)
+  if (posix::TakeContinued()) ReclaimTerminal();  // continued after a stop from elsewhere (SIGSTOP)
 }
 
 // Without job control (SIGTSTP ignored at start) Ctrl-Z does nothing: no one could continue us.
 void HostConsole::Suspend() {
-  if (!active_ || !StopAllowed()) return;
+  if (!active_ || !posix::StopAllowed()) return;
   ReleaseTerminal();
-  StopProcess();
-  TakeContinued();  // the continue that ends this stop is answered here
+  posix::StopProcess();
+  posix::TakeContinued();  // the continue that ends this stop is answered here
   ReclaimTerminal();
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

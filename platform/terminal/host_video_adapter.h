@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "platform/host/console_font.h"
-#include "platform/host/host_console.h"
+#include "platform/terminal/console_font.h"
+#include "platform/terminal/host_console.h"
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
  public:
@@ -49,4 +49,4 @@ class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
   bool shown_ = false;          // the user font is on the console now
 };
 
-}  // namespace platform::host
+}  // namespace platform::terminal

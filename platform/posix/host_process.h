@@ -10,7 +10,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 // The signal dispositions and mask the process found at start, before the reader set its own.
 class StartSignals {
@@ -67,4 +67,4 @@ class HostProcess final : public Process {
   struct sigaction saved_stop_ {};
 };
 
-}  // namespace platform::host
+}  // namespace platform::posix

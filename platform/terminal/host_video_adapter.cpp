@@ -1,12 +1,12 @@
 // The console font as the host's character generator: saved at start, the user font shown while
 // the reader has the terminal, the console's own font whenever it does not.
-#include "platform/host/host_video_adapter.h"
+#include "platform/terminal/host_video_adapter.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 // Every code page 437 character to the glyph of the same number. Character 0 shows as a blank,
@@ -101,4 +101,4 @@ void HostVideoAdapter::ShowConsoleFont() {
   shown_ = false;
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -1,6 +1,6 @@
 // Terminfo strings through tigetstr and tiparm, made into the encoder's codes.
 #define NCURSES_WIDECHAR 1
-#include "platform/host/terminal_codes.h"
+#include "platform/terminal/terminal_codes.h"
 
 #include <curses.h>
 
@@ -11,7 +11,7 @@
 
 #include "platform/cp437.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 std::string Capability(const char* name) {
@@ -109,4 +109,4 @@ TerminalCodes ReadTerminalCodes(bool newline_returns) {
   return codes;
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/host/console_font.h"
-#include "platform/host/terminal_guard.h"
+#include "platform/terminal/console_font.h"
+#include "platform/posix/signals.h"
 
-namespace platform::host {
+namespace platform::terminal {
 namespace {
 
 // The largest font the calls hand over: 512 glyphs of 32 x 32.
@@ -43,10 +43,10 @@ void RescueFont() {
 
 class LinuxConsoleFontDevice final : public ConsoleFontDevice {
  public:
-  explicit LinuxConsoleFontDevice(int fd) : fd_(fd) { SetEmergencyHook(RescueFont); }
+  explicit LinuxConsoleFontDevice(int fd) : fd_(fd) { posix::SetEmergencyHook(RescueFont); }
   ~LinuxConsoleFontDevice() override {
     DisarmCrashRestore();
-    SetEmergencyHook(nullptr);
+    posix::SetEmergencyHook(nullptr);
   }
 
   bool GetFont(ConsoleFont& font) override {
@@ -128,4 +128,4 @@ std::unique_ptr<ConsoleFontDevice> LinuxConsoleFont(int tty_fd) {
   return std::make_unique<LinuxConsoleFontDevice>(tty_fd);
 }
 
-}  // namespace platform::host
+}  // namespace platform::terminal

@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::host {
+namespace platform::terminal {
 
 class KeyDecoder {
  public:
@@ -67,4 +67,4 @@ class KeyDecoder {
 // default.
 std::uint64_t EscTimeoutFromSetting(const char* value);
 
-}  // namespace platform::host
+}  // namespace platform::terminal

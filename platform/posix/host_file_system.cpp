@@ -1,5 +1,5 @@
 // Drive C: on POSIX: path mapping, errno to DOS codes, attributes from permissions and names.
-#include "platform/host/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdio>
 
-namespace platform::host {
+namespace platform::posix {
 namespace {
 
 std::string DirectoryOf(const std::string& posix_path) {
@@ -374,4 +374,4 @@ std::string HostFileSystem::NamePart(const std::string& path) {
   return name;
 }
 
-}  // namespace platform::host
+}  // namespace platform::posix
