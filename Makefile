@@ -2,19 +2,19 @@
 # every test twice (as built, and under AddressSanitizer and UndefinedBehaviorSanitizer), then
 # runs every fuzz target a short while.
 
-BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev libvterm-dev libtomlplusplus-dev
-# The real parts the tests reach: a print spooler with a PDF printer, a window, console fonts,
-# the manual page tools, a browser for the HTML export, and a virtual X server with a key
-# presser for the tour's pictures.
-PRINT_PACKAGES := cups printer-driver-cups-pdf poppler-utils
-WINDOW_PACKAGES := libsdl2-dev zlib1g-dev xvfb xdotool
-FONT_PACKAGES := console-setup-linux
-DOC_PACKAGES := groff man-db chromium zlib1g-dev xvfb xdotool
-# The fuzz targets' compiler and its libFuzzer.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
-PACKAGES := $(BUILD_PACKAGES) $(PRINT_PACKAGES) $(WINDOW_PACKAGES) $(FONT_PACKAGES) $(DOC_PACKAGES) \
-            $(FUZZ_PACKAGES)
+# Debian packages, in two lists. RUN_PACKAGES is all `make run` needs: the compiler, the
+# libraries ebook and mkbook are built with (SDL2's headers for the window, zlib and the console
+# fonts for its built-in font). TEST_PACKAGES is what `make build`, `make test`, `make bench` and
+# `make tour` add: the test and benchmark libraries and the real parts the tests reach. A new
+# package goes in the list of the first command that needs it.
+RUN_PACKAGES := cmake make g++ pkg-config libncurses-dev libtomlplusplus-dev \
+                libsdl2-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+                 cups printer-driver-cups-pdf poppler-utils \
+                 xvfb xdotool \
+                 groff man-db \
+                 chromium \
+                 clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD := build
 BUILD_ASAN := build-asan
@@ -25,13 +25,14 @@ FUZZ_PARALLEL ?= $(JOBS)
 FUZZ_TARGETS ?=
 SAMPLE_BOOK := $(BUILD)/guide
 
-.PHONY: all deps build build-asan build-fuzz run test bench format clean fuzz install install-built \
-        uninstall tour
+.PHONY: all deps deps-run programs build build-asan build-fuzz run test bench format clean fuzz install \
+        install-built uninstall tour
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the missing packages of a list as root; anyone else is told which ones to install.
+define install_packages
+	@missing=""; for p in $(1); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
@@ -41,17 +42,30 @@ deps:
 	    echo "Please install these Debian packages (as root):$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
 
-# Configuring every time is cheap and keeps each build folder on its own settings.
+deps-run:
+	$(call install_packages,$(RUN_PACKAGES))
+
+deps:
+	$(call install_packages,$(RUN_PACKAGES) $(TEST_PACKAGES))
+
+# Configuring every time is cheap and keeps each build folder on its own settings. The tests
+# are built wherever their libraries are installed; `make build` insists on them.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DEBOOK_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DEBOOK_SANITIZE=ON >/dev/null
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DEBOOK_SANITIZE=ON -DEBOOK_TESTS=ON >/dev/null
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-run: build
+# Only the two programs and the guide's font: what reading the sample book and installing need.
+programs: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DEBOOK_TESTS=AUTO >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ebook mkbook guide_font
+
+run: programs
 	$(BUILD)/mkbook build samples/guide -o $(SAMPLE_BOOK)
 	$(SAMPLE_BOOK)
 
@@ -80,7 +94,7 @@ SAMPLE_SOURCES := $(sort $(shell find samples/guide -type f ! -name '.*') sample
 INSTALLED := $(BINDIR)/ebook $(BINDIR)/mkbook $(MANDIR)/ebook.1 $(MANDIR)/mkbook.1 \
              $(DOCDIR)/manual.md $(addprefix $(DOCDIR)/,$(SAMPLE_SOURCES))
 
-install: build
+install: programs
 	@$(MAKE) --no-print-directory install-built
 
 install-built:
