@@ -1,39 +1,12 @@
-// Tests of the code page 437 table and its mapping to and from Unicode.
+// Tests of the code page 437 table and its mapping to and from Unicode (its agreement with
+// iconv is checked with the other code pages in code_page_test.cpp).
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
-
-// The code point glibc's own CP437 codec gives for one byte.
-char32_t IconvGlyph(std::uint8_t byte) {
-  iconv_t cd = iconv_open("UTF-32LE", "CP437");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return 0xFFFFFFFF;
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* in_ptr = in;
-  char* out_ptr = reinterpret_cast<char*>(out);
-  std::size_t in_left = 1;
-  std::size_t out_left = sizeof out;
-  const std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) return 0xFFFFFFFF;
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-}
-
-TEST(Cp437, PrintableCharactersAgreeWithIconv) {
-  ASSERT_NE(IconvGlyph('A'), 0xFFFFFFFFu) << "glibc has no CP437 codec here";
-  for (int c = 32; c <= 255; ++c) {
-    if (c == 127) continue;
-    EXPECT_EQ(platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)),
-              IconvGlyph(static_cast<std::uint8_t>(c)))
-        << "character " << c;
-  }
-}
 
 TEST(Cp437, ControlCodesShowTheirScreenGlyphs) {
   // The glyphs of the IBM PC character ROM for 0-31 and 127 (0 shows as a blank).
