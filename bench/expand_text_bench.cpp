@@ -1,5 +1,6 @@
 // ExpandText throughput on a chapter as large as the format allows (about 50,000 bytes), beside
-// memcpy of the same expanded lines into the same slots: the least any expansion must do.
+// memcpy of the same expanded lines into the same slots (the least any expansion must do) and
+// beside the nibble-by-nibble decoder the reader had before.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "book/chapter_text.h"
 #include "maker/text_encoder.h"
+#include "support/nibble_reference_decoder.h"
 
 namespace {
 
@@ -32,18 +34,27 @@ maker::EncodedText FullChapter() {
   return encoded;
 }
 
-void BM_ExpandText(benchmark::State& state) {
+using Expand = void (*)(book::ChapterText&, std::span<const std::uint8_t>, const book::CodeTable&);
+
+void ExpandFullChapter(benchmark::State& state, Expand expand) {
   const maker::EncodedText chapter = FullChapter();
   std::vector<std::byte> slots(book::ChapterText::kChapterBufferBytes);
   for (auto _ : state) {
     book::ChapterText text(slots.data(), book::ChapterText::kChapterSlots);
-    book::ExpandText(text, chapter.bytes, chapter.codeTable);
+    expand(text, chapter.bytes, chapter.codeTable);
     benchmark::DoNotOptimize(text.lineCount);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chapter.bytes.size()));
   state.counters["stream_bytes"] = static_cast<double>(chapter.bytes.size());
 }
+
+void BM_ExpandText(benchmark::State& state) { ExpandFullChapter(state, book::ExpandText); }
 BENCHMARK(BM_ExpandText);
+
+void BM_ExpandTextNibbleByNibble(benchmark::State& state) {
+  ExpandFullChapter(state, test_support::ExpandTextNibbleByNibble);
+}
+BENCHMARK(BM_ExpandTextNibbleByNibble);
 
 void BM_MemcpySameLines(benchmark::State& state) {
   const maker::EncodedText chapter = FullChapter();

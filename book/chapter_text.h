@@ -32,6 +32,37 @@ struct ChapterText {
   std::string_view Line(int line) const;
 };
 
+// The lines of a nibble-coded stream one at a time, each cut to its first 81 characters, with
+// nothing else kept: ExpandText stores them in slots, the book search compares them where they
+// lie. A whole byte is decoded per step through a table made from the code table, so no branch
+// depends on the text.
+class LineDecoder {
+ public:
+  LineDecoder(std::span<const std::uint8_t> stream, const CodeTable& table);
+  LineDecoder(const LineDecoder&) = delete;
+  LineDecoder& operator=(const LineDecoder&) = delete;
+
+  // The next line ended by a line end, valid until the next call; false when no further line
+  // end follows (the characters after the last one are no line).
+  bool Next(std::string_view& line);
+
+ private:
+  static constexpr std::size_t kPieceBytes = 4096;
+  // Up to two characters per byte behind the start of a line carried over, and the one byte a
+  // step may write past its characters.
+  static constexpr std::size_t kCharBytes = ChapterText::kLineCapacity + 2 * kPieceBytes + 1;
+
+  void DecodePiece();
+
+  std::array<std::uint32_t, 3 * 256> steps_{};
+  std::span<const std::uint8_t> rest_;
+  unsigned state_ = 0;
+  unsigned held_ = 0;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::array<std::uint8_t, kCharBytes> chars_;
+};
+
 // Expands the stream into text (whose slots are zero-filled): codes 0-14 stand for the table's
 // characters, 15 starts a two-code literal, 234 ends a line. Lines beyond the slots are ignored.
 void ExpandText(ChapterText& text, std::span<const std::uint8_t> stream, const CodeTable& table);

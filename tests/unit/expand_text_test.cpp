@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "book/chapter_text.h"
 #include "maker/text_encoder.h"
+#include "support/nibble_reference_decoder.h"
 
 namespace {
 
@@ -117,6 +119,70 @@ TEST(ExpandText, RestoresWhatTheMakerEncoded) {
   Expanded out(book::ChapterText::kChapterSlots);
   book::ExpandText(out.text, encoded.bytes, encoded.codeTable);
   EXPECT_EQ(out.Lines(), lines);
+}
+
+// The whole line array, unused slot bytes included, as each decoder leaves it.
+std::vector<std::byte> Slots(void (*expand)(book::ChapterText&, std::span<const std::uint8_t>,
+                                            const book::CodeTable&),
+                             const std::vector<std::uint8_t>& stream, const book::CodeTable& table,
+                             int slot_count) {
+  std::vector<std::byte> buffer(slot_count * book::ChapterText::kSlotBytes);
+  book::ChapterText text(buffer.data(), slot_count);
+  expand(text, stream, table);
+  buffer.push_back(static_cast<std::byte>(text.lineCount & 0xff));
+  buffer.push_back(static_cast<std::byte>(text.lineCount >> 8));
+  return buffer;
+}
+
+void ExpectSameAsReference(const std::vector<std::uint8_t>& stream, const book::CodeTable& table,
+                           const std::string& name) {
+  for (const int slots : {book::ChapterText::kChapterSlots, book::ChapterText::kDefinitionSlots}) {
+    EXPECT_EQ(Slots(book::ExpandText, stream, table, slots),
+              Slots(test_support::ExpandTextNibbleByNibble, stream, table, slots))
+        << name << ", " << slots << " slots";
+  }
+}
+
+// Streams whose escapes fall on every half, run into each other, end a piece of the decoder's
+// input, or end the stream; lines longer than a slot and across piece ends.
+TEST(ExpandText, TableDecoderMatchesTheNibbleByNibbleOneByteForByte) {
+  std::mt19937 random(22);
+  auto bytes = [&](std::size_t count, unsigned escape_percent) {
+    std::vector<std::uint8_t> stream(count);
+    for (std::uint8_t& byte : stream) {
+      const unsigned high = random() % 100 < escape_percent ? 15 : random() % 15;
+      const unsigned low = random() % 100 < escape_percent ? 15 : random() % 15;
+      byte = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return stream;
+  };
+  struct StreamCase {
+    std::string name;
+    std::vector<std::uint8_t> stream;
+  };
+  std::vector<StreamCase> cases = {
+      {"escape in the high half", Pack({0, 15, 6, 1, 14})},
+      {"escape in the low half", Pack({15, 6, 1, 0, 14})},
+      {"escape ends the stream", {0x0e, 0x0f}},
+      {"escape and one half end the stream", {0x0e, 0xf4}},
+      {"every byte 15 15", std::vector<std::uint8_t>(9000, 0xff)},
+      {"literal line ends and escapes in a row", {0xfe, 0xaf, 0xea, 0xff, 0xfe, 0xa0}},
+      {"all bytes", {}},
+      {"few escapes over several pieces", bytes(50000, 3)},
+      {"many escapes over several pieces", bytes(50000, 30)},
+      {"nothing but escapes and halves", bytes(20000, 90)},
+  };
+  for (int byte = 0; byte < 256; ++byte) cases[6].stream.push_back(static_cast<std::uint8_t>(byte));
+  // A line of 9,000 characters crosses every piece boundary, then short lines follow.
+  std::vector<int> long_line(9000, 3);
+  long_line.insert(long_line.end(), {14, 15, 14, 10, 1, 14});
+  cases.push_back({"line across pieces", Pack(long_line)});
+  book::CodeTable line_ends = kTable;
+  line_ends[3] = 234;
+  for (const StreamCase& c : cases) {
+    ExpectSameAsReference(c.stream, kTable, c.name);
+    ExpectSameAsReference(c.stream, line_ends, c.name + " (more line-end codes)");
+  }
 }
 
 }  // namespace
