@@ -186,7 +186,8 @@ void HostConsole::HandBackToCurses() {
   std::string bytes = encoder_->HandBack();
   const char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
-    if (const char* move = tiparm(cup, getcury(curscr), getcurx(curscr))) bytes += move;
+    if (const char* move = tiparm(cup, getcury(curscr), getcurx(curscr)))
+      bytes += TerminfoBytes(move);
   }
   WriteFrame(bytes);
   clearok(curscr, TRUE);

@@ -1,4 +1,4 @@
-// Terminfo strings through tigetstr and tiparm, made into the encoder's codes.
+// Terminfo strings through tigetstr, tiparm and tputs, made into the encoder's codes.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/terminal_codes.h"
 
@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace platform::terminal {
 namespace {
@@ -20,23 +21,34 @@ std::string Capability(const char* name) {
   return text;
 }
 
+// A capability without parameters, its padding done.
+std::string Plain(const char* name) {
+  const std::string text = Capability(name);
+  return text.empty() ? text : TerminfoBytes(text.c_str(), 1);
+}
+
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
-std::string Expanded(const std::string& capability, int first, int second = 0) {
+// A capability with its parameters, its padding done by tputs.
+std::string Expanded(const std::string& capability, int first, int second = 0,
+                     int lines_affected = 1) {
   const char* text = tiparm(capability.c_str(), first, second);
-  return text == nullptr ? std::string() : std::string(text);
+  return text == nullptr ? std::string() : TerminfoBytes(text, lines_affected);
 }
 
 // A capability of one parameter: the value given is shifted by `offset` (terminfo counts
 // positions from 0); `single` is the shorter form for a value of 1, if the terminal has one.
+// `counts_lines`: the value is a number of lines, by which proportional padding grows.
 std::function<std::string(int)> WithParameter(const char* name, int offset,
-                                              const char* single = nullptr) {
+                                              const char* single = nullptr,
+                                              bool counts_lines = false) {
   const std::string capability = Capability(name);
-  const std::string one = single == nullptr ? std::string() : Capability(single);
+  const std::string one = single == nullptr ? std::string() : Plain(single);
   if (capability.empty() && one.empty()) return {};
-  return [capability, one, offset](int value) {
+  return [capability, one, offset, counts_lines](int value) {
     const std::string general =
-        capability.empty() ? std::string() : Expanded(capability, value + offset);
+        capability.empty() ? std::string()
+                           : Expanded(capability, value + offset, 0, counts_lines ? value : 1);
     if (value == 1 && !one.empty() && (general.empty() || one.size() <= general.size())) return one;
     if (!general.empty()) return general;
     std::string repeated;  // only the single form: repeated
@@ -72,16 +84,16 @@ TerminalCodes ReadTerminalCodes(bool newline_returns) {
   codes.column_to = WithParameter("hpa", -1);
   codes.row_to = WithParameter("vpa", -1);
   codes.right = WithParameter("cuf", 0, "cuf1");
-  codes.insert_lines = WithParameter("il", 0, "il1");
-  codes.delete_lines = WithParameter("dl", 0, "dl1");
-  codes.carriage_return = Capability("cr");
+  codes.insert_lines = WithParameter("il", 0, "il1", true);
+  codes.delete_lines = WithParameter("dl", 0, "dl1", true);
+  codes.carriage_return = Plain("cr");
   codes.newline = newline_returns ? "\n" : codes.carriage_return + "\n";
-  codes.home = Capability("home");
-  codes.clear = Capability("clear");
-  codes.erase_line_end = Capability("el");
-  codes.attributes_off = Capability("sgr0");
-  codes.bold = Capability("bold");
-  codes.reverse = Capability("rev");
+  codes.home = Plain("home");
+  codes.clear = Plain("clear");
+  codes.erase_line_end = Plain("el");
+  codes.attributes_off = Plain("sgr0");
+  codes.bold = Plain("bold");
+  codes.reverse = Plain("rev");
   if (has_colors()) {
     // setaf takes the ANSI order, setf the DOS one.
     const std::string setaf = Capability("setaf"), setab = Capability("setab");

@@ -37,11 +37,14 @@ class Demo : public ::testing::Test {
 };
 
 // Terminals of 256 and of 8 colours (bright shown as bold; 64 colour pairs, one short of the
-// combinations), the linux console (no alternate screen, no mouse), and one started without a
-// UTF-8 locale: all show every pair in its colours and the glyphs as they are.
+// combinations), the linux console (no alternate screen, no mouse), terminals whose control
+// strings carry padding (vt100, vt220), and one started without a UTF-8 locale: all show every
+// pair (in its colours where the terminal has them) and the glyphs as they are, and no
+// terminfo string reaches the screen with its padding as text.
 struct TerminalKind {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
+  bool colours = true;
 };
 
 class DemoOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
@@ -59,6 +62,7 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
       const std::string where = "fg " + std::to_string(fg) + " bg " + std::to_string(bg);
       EXPECT_EQ(term.Glyph(column, row), static_cast<char32_t>(kHex[fg])) << where;
       EXPECT_EQ(term.Glyph(column + 1, row), static_cast<char32_t>(kHex[bg])) << where;
+      if (!GetParam().colours) continue;
       EXPECT_EQ(term.Foreground(column, row), fg) << where;
       EXPECT_EQ(term.Background(column, row), bg) << where;
       EXPECT_EQ(term.Background(column + 3, row), bg) << where << " (trailing blank)";
@@ -66,6 +70,11 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
   }
   EXPECT_EQ(term.Glyph(2, 10), U'┌');
   EXPECT_EQ(term.Glyph(4, 12), U'☺');
+  term.Send("M");  // the message bar, drawn over the chart and taken away again
+  ASSERT_TRUE(term.WaitForText("This is the message bar.")) << term.Dump();
+  term.Send("xy");  // x closes the bar
+  ASSERT_TRUE(term.WaitForText("Last key: 121 ", kKeyRow)) << term.Dump();
+  EXPECT_EQ(term.Output().find("$<"), std::string::npos) << "padding sent as text";
   term.Send("q");
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_EQ(term.RestoreProblems(), "");
@@ -76,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TerminalKind{"xterm256", {}}, TerminalKind{"xterm8", {{"TERM", "xterm"}}},
                       TerminalKind{"screen", {{"TERM", "screen"}}},
                       TerminalKind{"linuxConsole", {{"TERM", "linux"}}},
+                      TerminalKind{"ansi", {{"TERM", "ansi"}}},
+                      TerminalKind{"vt100", {{"TERM", "vt100"}}, false},
+                      TerminalKind{"vt220", {{"TERM", "vt220"}}, false},
                       TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
     [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
