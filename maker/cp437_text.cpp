@@ -28,28 +28,6 @@ std::string CodePointName(char32_t code_point) {
   return name;
 }
 
-// The next code point at `at`, advancing it; nothing for a malformed sequence (at then points at
-// the offending byte).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-  const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
-  if (lead.length == 0) return std::nullopt;
-  const std::size_t extra = lead.length - 1;
-  char32_t value = lead.bits;
-  if (at + extra >= text.size()) return std::nullopt;
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = value << 6 | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not characters.
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-    return std::nullopt;
-  }
-  at += extra + 1;
-  return value;
-}
-
 // Converts one line (without its line end). Messages begin with where and, for a text file, the
 // character's column ("FILE:LINE:COLUMN: "); a single text ("PLACE: ") ends them with the
 // character's number in the text.
@@ -89,6 +67,27 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
 }
 
 }  // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
+  if (lead.length == 0) return std::nullopt;
+  const std::size_t extra = lead.length - 1;
+  char32_t value = lead.bits;
+  if (at + extra >= text.size()) return std::nullopt;
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = value << 6 | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+    return std::nullopt;
+  }
+  at += extra + 1;
+  return value;
+}
+
 
 std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name) {
   if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());

@@ -2,6 +2,7 @@
 // column of any character the book cannot hold.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::stri
 // One UTF-8 text (a title, a command) as code page 437; where names its place for messages
 // ("book.toml:3:9"). Line ends are not allowed here.
 std::string Utf8ToCp437(std::string_view utf8, const std::string& where);
+
+// The next code point of a UTF-8 text at `at`, advancing it; nothing for a malformed sequence
+// (an overlong form, a surrogate, a value past Unicode; at then points at the offending byte).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at);
 
 // Code page 437 lines as a UTF-8 text file, each line ended by LF. Character 0 is written as
 // U+0000 (the table would give a blank), so reading the file back gives the same bytes.

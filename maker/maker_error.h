@@ -11,4 +11,10 @@ class MakerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file holds no book at all: no executable the reader knows in front, or nothing behind it.
+class NotABookError : public MakerError {
+ public:
+  using MakerError::MakerError;
+};
+
 }  // namespace maker

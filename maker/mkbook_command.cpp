@@ -14,6 +14,7 @@
 #include "maker/book_info.h"
 #include "maker/book_source.h"
 #include "maker/html_export.h"
+#include "maker/maker_error.h"
 #include "maker/manifest.h"
 #include "maker/source_file.h"
 #include "maker/text_export.h"
@@ -43,9 +44,12 @@ constexpr CommandHelp kCommands[] = {
     {"unpack", "mkbook unpack BOOK DIR",
      "writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font); never\n"
      "overwrites a file\n"},
-    {"info", "mkbook info BOOK",
-     "shows BOOK's chapters, sizes and offsets, and every fault found in it; the exit status is\n"
-     "0 for a sound book\n"},
+    {"info", "mkbook info [--json] [--brief] BOOK...",
+     "shows each BOOK's chapters, sizes and offsets, and every fault found in it; the exit\n"
+     "status is 0 when every BOOK is sound\n"
+     "\n"
+     "  --json   one JSON object per BOOK, one per line (the schema is in the manual)\n"
+     "  --brief  the fixed records and the self-check only: no line counts, chapters unexpanded\n"},
     {"export", "mkbook export BOOK [--html DIR] [--text DIR]",
      "publishes BOOK; never overwrites a file and refuses a damaged book\n"
      "\n"
@@ -227,12 +231,12 @@ BookView ReadWholeBook(const std::string& path, std::string_view not_done, std::
   if (!view.faults.empty()) {
     std::string message = path + ": the book is damaged and is not " + std::string(not_done) + ":";
     if (!checksum.empty()) message += "\n  " + checksum;
-    for (const std::string& fault : view.faults) message += "\n  " + fault;
+    for (const BookFault& fault : view.faults) message += "\n  " + fault.text;
     throw MakerError(message + "\n(mkbook info shows the whole structure)");
   }
   if (!checksum.empty()) err << "mkbook: warning: " << path << ": " << checksum << "\n";
-  for (const std::string& oddity : view.oddities) {
-    err << "mkbook: warning: " << path << ": " << oddity << "\n";
+  for (const BookFault& oddity : view.oddities) {
+    err << "mkbook: warning: " << path << ": " << oddity.text << "\n";
   }
   return view;
 }
@@ -281,12 +285,56 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return kExitOk;
 }
 
-int Info(const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 1) throw UsageError{"info needs BOOK"};
-  const BookView view = ReadBook(args[0]);
-  out << DescribeBook(view, args[0]);
-  const bool sound = view.faults.empty() && view.oddities.empty() && ChecksumFault(view).empty();
-  return sound ? kExitOk : kExitFault;
+// One book of info: its description, or its JSON object; false unless the book is sound. A
+// file that holds no book or cannot be read is told on err (in JSON, as its object).
+bool InfoOfOne(const std::string& path, bool json, ReadDepth depth, std::ostream& out,
+               std::ostream& err) {
+  std::optional<std::uint64_t> size;
+  try {
+    BookFileBytes file(path);
+    size = file.Size();
+    const BookView view = ReadBook(file, depth);
+    out << (json ? BookJson(view, path) : DescribeBook(view, path));
+    return BookSound(view);
+  } catch (const NotABookError& e) {
+    if (json) {
+      out << UnusableFileJson(path, size, "not-a-book", e.what());
+    } else {
+      err << "mkbook: " << path << ": " << e.what() << "\n";
+    }
+  } catch (const MakerError& e) {
+    // The message names the path already.
+    if (json) {
+      out << UnusableFileJson(path, size, "unreadable", e.what());
+    } else {
+      err << "mkbook: " << e.what() << "\n";
+    }
+  }
+  return false;
+}
+
+int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  ReadDepth depth = ReadDepth::kWhole;
+  std::vector<std::string> books;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--brief") {
+      depth = ReadDepth::kRecords;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError{"unknown option " + arg};
+    } else {
+      books.push_back(arg);
+    }
+  }
+  if (books.empty()) throw UsageError{"info needs BOOK"};
+  bool all_sound = true;
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    if (i > 0 && !json) out << "\n";
+    all_sound = InfoOfOne(books[i], json, depth, out, err) && all_sound;
+  }
+  return all_sound ? kExitOk : kExitFault;
 }
 
 }  // namespace
@@ -317,7 +365,7 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
   try {
     if (command == "build") return Build(args, default_viewer, out, err);
     if (command == "unpack") return Unpack(args, out, err);
-    if (command == "info") return Info(args, out);
+    if (command == "info") return Info(args, out, err);
     if (command == "export") return Export(args, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& e) {

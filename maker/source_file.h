@@ -1,10 +1,14 @@
-// Reading a whole file for the maker, with the reason in words when it cannot be read, and the
+// Reading a whole file (or a book record by record) for the maker, with the reason in words when it cannot be read, and the
 // largest file of each kind it reads.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "maker/book_file.h"
 
 namespace maker {
 
@@ -30,5 +34,22 @@ inline constexpr SizeLimit kBookLimit{
 // file" (a device, a socket likewise), "PATH is N bytes; a chapter text can be at most M bytes"
 // or "PATH: cannot be read (REASON)", REASON being the system's words.
 std::string ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limit);
+
+// The size of a regular file; throws MakerError as ReadWholeFile does for anything else.
+std::uintmax_t RegularFileSize(const std::filesystem::path& path);
+
+// A book file read record by record where its offsets point, never whole; opening it refuses
+// what ReadWholeFile refuses.
+class BookFileBytes : public BookBytes {
+ public:
+  explicit BookFileBytes(const std::filesystem::path& path);
+  std::uint64_t Size() const override { return size_; }
+  std::vector<std::uint8_t> Read(std::uint64_t offset, std::size_t count) override;
+
+ private:
+  std::filesystem::path path_;
+  std::uint64_t size_;
+  std::ifstream in_;
+};
 
 }  // namespace maker

@@ -86,6 +86,69 @@ TEST_F(MkbookCommand, ReportsADamagedBook) {
   EXPECT_NE(unpack.err.find("warning"), std::string::npos) << unpack.err;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(MkbookCommand, InfoListsAFolderOfFilesOneJsonObjectALine) {
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
+  std::string bytes = Read(Path("book.exe"));
+  const std::string odd_name = Path("a \"quoted\" \xff name");
+  dir_.Write(fs::path(odd_name).filename().string(), bytes);
+  bytes[bytes.size() - 6] ^= 1;
+  dir_.Write("bad.exe", bytes);
+  const std::vector<std::string> files = {Path("book.exe"), Path("bad.exe"), Path("src/one.txt"),
+                                          Path("none"), odd_name};
+  std::vector<std::string> args = {"info", "--json"};
+  args.insert(args.end(), files.begin(), files.end());
+  const Outcome run = Mkbook(args);
+  EXPECT_EQ(run.code, maker::kExitFault) << "not every file is a sound book";
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), files.size()) << run.out;
+  const std::vector<std::vector<std::string>> holds = {
+      {"{\"file\":\"" + Path("book.exe") + "\",", "\"kind\":\"dos\"", "\"format\":\"MZ\"",
+       "\"title\":[\"T\",\"\",\"\"]", "{\"number\":2,\"title\":\"Two\"", "\"lines\":2,",
+       "\"command\":null", "\"dictionary\":null", "\"result\":\"good\"", "\"faults\":[]",
+       "\"sound\":true}"},
+      {"\"result\":\"bad\"", "\"faults\":[{\"kind\":\"checksum\",\"where\":\"the trailer\"",
+       "\"sound\":false}"},
+      {"\"kind\":\"not-a-book\"", "\"size\":6,", "\"reason\":\"not a book: "},
+      {"\"kind\":\"unreadable\"", "\"size\":null,", "No such file or directory"},
+      {"a \\\"quoted\\\" \\uFFFD name\"", "\"sound\":true}"},
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(lines[i].front(), '{');
+    EXPECT_EQ(lines[i].back(), '}');
+    for (const std::string& part : holds[i]) {
+      EXPECT_NE(lines[i].find(part), std::string::npos) << part << " in " << lines[i];
+    }
+  }
+
+  // Brief: the same objects without the line counts.
+  args.insert(args.begin() + 1, "--brief");
+  const std::vector<std::string> brief = Lines(Mkbook(args).out);
+  ASSERT_EQ(brief.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string expected = lines[i];
+    for (std::size_t at; (at = expected.find("\"lines\":")) != std::string::npos;) {
+      expected.erase(at, expected.find(',', at) + 1 - at);
+    }
+    EXPECT_EQ(brief[i], expected);
+  }
+
+  // Every book sound: status 0; plain info lists each in turn.
+  EXPECT_EQ(Mkbook({"info", "--json", Path("book.exe"), odd_name}).code, maker::kExitOk);
+  const Outcome plain = Mkbook({"info", Path("book.exe"), odd_name});
+  EXPECT_EQ(plain.code, maker::kExitOk);
+  EXPECT_EQ(plain.out.find(Path("book.exe") + ": "), 0u) << plain.out;
+  EXPECT_NE(plain.out.find("Faults: none\n\n" + odd_name + ": "), std::string::npos) << plain.out;
+  EXPECT_NE(Mkbook({"info", "--brief", Path("book.exe")}).out.find("  2  "), std::string::npos);
+}
+
 TEST_F(MkbookCommand, KeepsTheOldBookWhenABuildFails) {
   ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
   const std::string before = Read(Path("book.exe"));
@@ -233,7 +296,9 @@ TEST_F(MkbookCommand, RefusesInputsThatAreNoFilesOrTooLarge) {
   fs::remove(Path("src/one.txt"));
   dir_.Write("src/one.txt", "first\n");
   const std::pair<std::vector<std::string>, std::string> others[] = {
-      {{"info", Path("huge")}, " is 3221225472 bytes; a book can be at most"},
+      // info reads a book only where its records lie: a huge file is looked at, not read.
+      {{"info", Path("huge")}, Path("huge") + ": not a book"},
+      {{"unpack", Path("huge"), Path("out")}, " is 3221225472 bytes; a book can be at most"},
       {{"info", Path("fifo")}, Path("fifo") + " is a FIFO"},
       {{"build", Path("src"), "-o", Path("b"), "--viewer", Path("huge")},
        " is 3221225472 bytes; a viewer can be at most 67108864 bytes"},

@@ -83,8 +83,8 @@ TEST(RoundTrip, ADosLayoutBookComesBackAsTheSameSources) {
     const Bytes ours = maker::BuildBook(source, maker::MinimalDosStub());
     const Bytes theirs = test_support::DosLayoutBook(source);
     const maker::BookView view = maker::ReadBookFile(theirs);
-    EXPECT_EQ(view.faults, std::vector<std::string>{});
-    EXPECT_EQ(view.oddities, std::vector<std::string>{});
+    EXPECT_TRUE(view.faults.empty()) << view.faults[0].text;
+    EXPECT_TRUE(view.oddities.empty()) << view.oddities[0].text;
     EXPECT_TRUE(view.ChecksumGood());
     // Really another layout: other code tables, other places.
     const maker::BookView our_view = maker::ReadBookFile(ours);

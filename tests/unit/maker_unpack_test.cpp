@@ -20,6 +20,24 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A book in memory that counts what is read of it.
+class MemoryBook : public maker::BookBytes {
+ public:
+  explicit MemoryBook(const Bytes& bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  Bytes Read(std::uint64_t offset, std::size_t count) override {
+    EXPECT_LE(offset + count, bytes_.size());
+    bytesRead += count;
+    largestRead = std::max(largestRead, count);
+    return Bytes(bytes_.begin() + offset, bytes_.begin() + offset + count);
+  }
+  std::size_t bytesRead = 0;
+  std::size_t largestRead = 0;
+
+ private:
+  const Bytes& bytes_;
+};
+
 void Put32(Bytes& b, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -111,6 +129,8 @@ struct Damage {
   const char* name;
   std::function<void(Bytes&)> change;
   const char* fault;
+  const char* where;  // the part the fault names; "" for the checksum
+  bool inRecords;     // found from the fixed records alone, without the texts
 };
 
 class ReadBookFileFaults : public testing::TestWithParam<Damage> {};
@@ -131,60 +151,79 @@ TEST_P(ReadBookFileFaults, ListsTheFault) {
   GetParam().change(book);
   const maker::BookView view = maker::ReadBookFile(book);
   std::string all;
-  for (const std::string& fault : view.faults) all += fault + "\n";
-  for (const std::string& oddity : view.oddities) all += oddity + "\n";
+  for (const maker::BookFault& fault : view.faults) all += fault.text + "\n";
+  for (const maker::BookFault& oddity : view.oddities) all += oddity.text + "\n";
   all += maker::ChecksumFault(view);
   EXPECT_NE(all.find(GetParam().fault), std::string::npos) << all;
   EXPECT_NE(maker::DescribeBook(view, "b").find(GetParam().fault), std::string::npos);
+  if (*GetParam().where != '\0') {
+    EXPECT_NE(maker::BookJson(view, "b").find(std::string("\"where\":\"") + GetParam().where),
+              std::string::npos)
+        << maker::BookJson(view, "b");
+  }
+
+  // The records alone find nothing the whole read does not, and what they can see they find.
+  MemoryBook file(book);
+  const maker::BookView brief = maker::ReadBook(file, maker::ReadDepth::kRecords);
+  std::string brief_all;
+  for (const auto* faults : {&brief.faults, &brief.oddities}) {
+    for (const maker::BookFault& fault : *faults) {
+      EXPECT_NE(all.find(fault.text), std::string::npos) << fault.text;
+      brief_all += fault.text + "\n";
+    }
+  }
+  brief_all += maker::ChecksumFault(brief);
+  EXPECT_EQ(brief_all.find(GetParam().fault) != std::string::npos, GetParam().inRecords)
+      << brief_all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBookFileFaults,
     testing::Values(
-        Damage{"BadChecksum", [](Bytes& b) { b[b.size() - 6] ^= 1; }, "bad checksum"},
-        Damage{"NoChapters", [](Bytes& b) { b[512] = 0; }, "claims 0 chapters"},
-        Damage{"TooManyChapters", [](Bytes& b) { b[512] = 251; }, "claims 251 chapters"},
+        Damage{"BadChecksum", [](Bytes& b) { b[b.size() - 6] ^= 1; }, "bad checksum", "", true},
+        Damage{"NoChapters", [](Bytes& b) { b[512] = 0; }, "claims 0 chapters", "the lead-in", true},
+        Damage{"TooManyChapters", [](Bytes& b) { b[512] = 251; }, "claims 251 chapters", "the lead-in", true},
         Damage{"TableOutside", [](Bytes& b) { Put32(b, 521, 0x00FFFFFF); },
-               "chapter table at 16777215"},
+               "chapter table at 16777215", "the chapter table", true},
         Damage{"TextOutside", [](Bytes& b) { Put32(b, Entry(b, 2) + 66, 100); },
-               "chapter 2: its text offset 100 lies outside"},
+               "chapter 2: its text offset 100 lies outside", "chapter 2", true},
         Damage{"TextTooLong",
                [](Bytes& b) {
                  b[Entry(b, 3) + 70] = 0x60;
                  b[Entry(b, 3) + 71] = 0xEA;  // 60,000
                },
-               "chapter 3: its text claims 60000 bytes"},
+               "chapter 3: its text claims 60000 bytes", "chapter 3", true},
         Damage{"TextPastTheEnd", [](Bytes& b) { b[Entry(b, 1) + 71] = 0x10; },
-               "chapter 1: its text (4099 bytes"},
-        Damage{"FontOutside", [](Bytes& b) { Put32(b, 517, 600); }, "the font (4096 bytes at 600)"},
+               "chapter 1: its text (4099 bytes", "chapter 1", true},
+        Damage{"FontOutside", [](Bytes& b) { Put32(b, 517, 600); }, "the font (4096 bytes at 600)", "the font", true},
         Damage{"DictionaryOutside", [](Bytes& b) { Put32(b, 513, 0xFFFFFFF0); },
-               "dictionary offset 4294967280"},
+               "dictionary offset 4294967280", "the lead-in", true},
         // The dictionary sits last: a cut file loses the end of its definitions.
         Damage{"Truncated", [](Bytes& b) { b.resize(b.size() - 6); },
-               "the dictionary: entry 1 (\"word\"): the definition runs past"},
+               "the dictionary: entry 1 (\"word\"): the definition runs past", "the dictionary", false},
         Damage{"TrailerLost", [](Bytes& b) { b.resize(b.size() - 5); },
-               "the file seems cut short: its records reach 5 bytes past the end of its data"},
+               "the file seems cut short: its records reach 5 bytes past the end of its data", "", true},
         Damage{"CutInTheMiddle", [](Bytes& b) { b.resize(700); },
-               "the file seems cut short: its records reach"},
+               "the file seems cut short: its records reach", "", true},
         Damage{"TitleTooLong", [](Bytes& b) { b[Entry(b, 2)] = 60; },
-               "chapter 2: its title claims 60 characters; the reader shows 50"},
+               "chapter 2: its title claims 60 characters; the reader shows 50", "chapter 2", true},
         Damage{"CommandTooLong", [](Bytes& b) { b[kHeader + 309] = 71; },
-               "the exit command claims 71 characters"},
+               "the exit command claims 71 characters", "the header", true},
         Damage{"AlignOutside", [](Bytes& b) { b[kHeader + 213] = 3; },
-               "the header's titleAlign is 3, outside 0 to 2"},
+               "the header's titleAlign is 3, outside 0 to 2", "the header", true},
         Damage{"MenuColourOutside", [](Bytes& b) { b[kHeader + 236] = 8; },
-               "the header's menuSelectBg is 8, outside 0 to 7"},
+               "the header's menuSelectBg is 8, outside 0 to 7", "the header", true},
         Damage{"ChapterColourOutside", [](Bytes& b) { b[Entry(b, 3) + 75] = 9; },
-               "chapter 3: its textBg is 9"},
+               "chapter 3: its textBg is 9", "chapter 3", true},
         Damage{"DefinitionTooTall", [](Bytes& b) { b[WordEntry(b) + 37] = 20; },
-               "dictionary word \"word\": lineCount is 20, outside 0 to 19"},
+               "dictionary word \"word\": lineCount is 20, outside 0 to 19", "the dictionary", true},
         Damage{"DefinitionTooLong",
                [](Bytes& b) {
                  b.insert(b.end() - 5, 2001, 0);  // room behind it, so only the length is odd
                  b[WordEntry(b) + 35] = 0xD1;
                  b[WordEntry(b) + 36] = 0x07;  // 2001
                },
-               "its definition claims 2001 bytes"}),
+               "its definition claims 2001 bytes", "the dictionary", true}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST(ReadBookFile, ReportsAndCutsAStreamOfMoreThan790Lines) {
@@ -198,7 +237,33 @@ TEST(ReadBookFile, ReportsAndCutsAStreamOfMoreThan790Lines) {
   const maker::BookView view = maker::ReadBookFile(book);
   EXPECT_EQ(view.chapters.at(0).lines.size(), 790u) << "what the reader shows";
   ASSERT_EQ(view.oddities.size(), 1u);
-  EXPECT_NE(view.oddities[0].find("more than 790 lines"), std::string::npos) << view.oddities[0];
+  EXPECT_NE(view.oddities[0].text.find("more than 790 lines"), std::string::npos)
+      << view.oddities[0].text;
+}
+
+// A viewer of a megabyte in front: neither read covers it, the records alone take a few kilobytes.
+TEST(ReadBook, ReadsABookWhereItsRecordsLieNeverWhole) {
+  Bytes viewer = maker::MinimalDosStub();
+  viewer[4] = 0x00;
+  viewer[5] = 0x08;  // 2,048 pages of 512 bytes
+  viewer.resize(std::size_t{1} << 20);
+  const Bytes book = maker::BuildBook(OddBook(), viewer);
+  const std::size_t data = book.size() - viewer.size();
+
+  MemoryBook whole(book);
+  const maker::BookView view = maker::ReadBook(whole, maker::ReadDepth::kWhole);
+  EXPECT_TRUE(maker::BookSound(view)) << maker::DescribeBook(view, "big");
+  EXPECT_EQ(view.chapters.at(1).lines, OddBook().chapters[1].lines);
+  EXPECT_LE(whole.bytesRead, data + 2048) << "the data once, the self-check's blocks and headers";
+
+  MemoryBook records(book);
+  const maker::BookView brief = maker::ReadBook(records, maker::ReadDepth::kRecords);
+  EXPECT_TRUE(maker::BookSound(brief)) << maker::DescribeBook(brief, "big");
+  EXPECT_EQ(brief.dictionaryWords, 2u);
+  EXPECT_EQ(brief.chapters.at(1).lines,
+            std::vector<std::string>{OddBook().chapters[1].lines[0]})
+      << "the first line only, which a command chapter needs";
+  EXPECT_LE(records.bytesRead, 4096u);
 }
 
 TEST(ReadBookFile, RefusesAFileThatCarriesNoBook) {
