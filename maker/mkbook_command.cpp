@@ -355,7 +355,7 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
                             return a == "-h" || a == "--help";
                           });
   if (help_asked) {
-    const std::string_view named = args[0] == "help" ? (args.size() > 1 ? args[1] : "") : args[0];
+    const std::string named = args[0] == "help" ? (args.size() > 1 ? args[1] : "") : args[0];
     const CommandHelp* command = FindCommand(named);
     out << (command ? CommandUsage(*command) : GeneralUsage());
     return kExitOk;
