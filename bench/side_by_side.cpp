@@ -1,7 +1,8 @@
 // The reader beside less in the same pseudo-terminal (80 x 25, xterm-256color), on the same text
-// in the same run: start-up to the first complete screen, the bytes each key sends, peak resident
-// memory while reading and after a look-up, a key held down on a 9,600 bit/s line, and the
-// look-up of a word in a 1,500-word dictionary. Each figure is the median of several runs, with
+// in the same run: start-up to the first complete screen, the bytes each key sends, the memory of
+// the first page (proportional set size and private dirty pages), peak resident memory while
+// reading and after a look-up, a key held down on a 9,600 bit/s line, and the look-up of a word
+// in a 1,500-word dictionary. Each figure is the median of several runs, with
 // the lowest and highest beside it.
 #include "bench/side_by_side.h"
 
@@ -17,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
@@ -86,8 +89,14 @@ class Scratch {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     fs::permissions(book(), fs::perms::owner_all, fs::perm_options::add);
-    std::ofstream text(this->text());
-    for (const std::string& line : ChapterLines(false)) text << line << '\n';
+    {
+      std::ofstream text(this->text());
+      for (const std::string& line : ChapterLines(false)) text << line << '\n';
+    }
+    // A file just written stays dirty in the page cache until it is written back, and smaps
+    // counts its mapped pages as the reader's private dirty ones: the book is put on disk first,
+    // as a book a reader runs has long been.
+    ::sync();
   }
   ~Scratch() { fs::remove_all(dir_); }
   Scratch(const Scratch&) = delete;
@@ -125,14 +134,17 @@ Keys KeysFor(const PtyTerminal& term) {
   return {"\x1b[B", "\x1b[A", "\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"};
 }
 
-long PeakResidentKb(const PtyTerminal& term) {
-  std::ifstream status("/proc/" + std::to_string(term.ChildId()) + "/status");
+// A field in KB of a /proc file of the program, as "Name:   123 kB"; -1 when it is missing.
+long ProcFieldKb(const PtyTerminal& term, const char* file, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(term.ChildId()) + "/" + file);
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   }
   return -1;
 }
+
+long PeakResidentKb(const PtyTerminal& term) { return ProcFieldKb(term, "status", "VmHWM"); }
 
 // The first page is complete: its 24th line on row 24 and the status or prompt row drawn.
 bool FirstPageShown(const PtyTerminal& term, const std::string& line24) {
@@ -178,6 +190,11 @@ void MeasureReading(const Peer& peer, const Scratch& scratch, Figures& figures) 
   auto term = Start(peer, scratch, &start_ms);
   figures.Add("start-up to the first complete screen, ms", start_ms);
   figures.Add("bytes of the first screen", static_cast<double>(term->Output().size()));
+  // The pages the first page costs: shared ones divided among their users, and the truly own.
+  figures.Add("proportional set size at the first page, KB",
+              static_cast<double>(ProcFieldKb(*term, "smaps_rollup", "Pss")));
+  figures.Add("private dirty pages at the first page, KB",
+              static_cast<double>(ProcFieldKb(*term, "smaps_rollup", "Private_Dirty")));
   const Keys keys = KeysFor(*term);
   auto mean_of = [&](const std::string& key, int times) {
     double total = 0;

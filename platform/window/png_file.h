@@ -1,4 +1,4 @@
-// Pictures of the window as PNG files (8-bit RGB, compressed with zlib).
+// Pictures of the window as PNG files (8-bit RGB, compressed with zlib, loaded when first used).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace platform::window {
 
-// Empty when there is not enough memory to compress it.
+// Empty when zlib cannot be loaded or there is not enough memory to compress it.
 std::vector<std::uint8_t> EncodePng(const Image& image);
 
 // Writes beside the file and renames it over, so the file is never seen half written. Returns
