@@ -39,6 +39,17 @@ constexpr auto kKeyActions = std::to_array<std::pair<screen::KeyCode, ViewerActi
     {k::kAltP, ViewerAction::PrintChapter},
     {k::kAltD, ViewerAction::PrintToDisk},
     {k::kF1, ViewerAction::Help},
+    // The keys of other pagers (less, more, man), on codes the book's own table leaves free.
+    {' ', ViewerAction::PageDown},
+    {'b', ViewerAction::PageUp},
+    {'B', ViewerAction::PageUp},
+    {'j', ViewerAction::LineDown},
+    {'J', ViewerAction::LineDown},
+    {'k', ViewerAction::LineUp},
+    {'K', ViewerAction::LineUp},
+    {'/', ViewerAction::Find},
+    {'<', ViewerAction::FirstPage},
+    {'>', ViewerAction::LastPage},
 });
 
 }  // namespace

@@ -95,10 +95,15 @@ void FrameEncoder::Forget() {
   state_.pen = Pen{};
 }
 
+void FrameEncoder::Spoiled() {
+  Forget();
+  clear_next_ = true;
+}
+
 void FrameEncoder::SetTerminalSize(int columns, int rows) {
   codes_.columns = columns;
   codes_.rows = rows;
-  Forget();
+  Spoiled();
 }
 
 std::string FrameEncoder::HandBack() {
@@ -422,6 +427,13 @@ bool FrameEncoder::ClearFirst(Draft& draft, const TextMemory& target) const {
 
 std::string FrameEncoder::Frame(const TextMemory& target) {
   Draft best{state_, ""};
+  if (clear_next_ && ClearFirst(best, target)) {
+    DrawChanges(best, target);
+    state_ = best.state;
+    clear_next_ = false;
+    return best.bytes;
+  }
+  clear_next_ = false;
   DrawChanges(best, target);
   for (const auto first_step :
        {&FrameEncoder::Scroll, &FrameEncoder::BlankRows, &FrameEncoder::ClearFirst}) {

@@ -53,6 +53,9 @@ class FrameEncoder {
 
   // The terminal's contents, cursor and colours are unknown (a resize, a notice, a hand-over).
   void Forget();
+  // The terminal shows what no frame put there (another program wrote to it): forgotten, and
+  // the next frame clears the whole terminal before it draws.
+  void Spoiled();
   // The terminal was just cleared in its normal colours (grey on black) and attributes off.
   void ClearedInNormal();
   // The bytes that make the terminal show `target`, cursor included (not its visibility).
@@ -109,6 +112,7 @@ class FrameEncoder {
   std::size_t MoveCost(const State& state, int row, int column) const;
 
   TerminalCodes codes_;
+  bool clear_next_ = false;  // the next frame starts with a clear
   Cached move_to_, column_to_, row_to_, right_, insert_lines_, delete_lines_;
   State state_;
 };

@@ -210,7 +210,10 @@ void HostConsole::Present() {
     notice_shown_ = false;
     full_redraw_ = true;
   }
-  if (full_redraw_) {
+  if (repaint_) {
+    encoder_->Spoiled();
+    repaint_ = false;
+  } else if (full_redraw_) {
     encoder_->Forget();
   } else if (presented_ && text_ == shown_) {
     return;
@@ -276,6 +279,9 @@ void HostConsole::TakeDecoded() {
       suspend_pending_ = true;  // Ctrl-Z
       continue;
     }
+    // Ctrl-L repaints the terminal, as in other full-screen programs, and is still read as a
+    // key: where any key closes a box it closes it, elsewhere it has no meaning of its own.
+    if (event->kind == InputEvent::Kind::Key && event->character == 12) repaint_ = true;
     queue_.push_back(*event);
   }
   if (decoder_.device_replies() != answers_taken_) {

@@ -79,6 +79,7 @@ class HostConsole final : public Console {
   TextMemory shown_;         // what the last frame showed
   bool presented_ = false;   // shown_ is on the terminal
   bool full_redraw_ = true;  // the terminal's contents are unknown
+  bool repaint_ = false;     // Ctrl-L: the next frame clears and draws everything
   std::optional<FrameEncoder> encoder_;
   bool active_ = false;   // curses owns the terminal
   bool started_ = false;  // curses was set up once

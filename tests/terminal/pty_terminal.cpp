@@ -144,6 +144,10 @@ PtyTerminal::~PtyTerminal() {
   vterm_free(vterm_);
 }
 
+void PtyTerminal::Scribble(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
 void PtyTerminal::Send(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(master_fd_, bytes.data(), bytes.size());

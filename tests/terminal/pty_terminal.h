@@ -35,6 +35,9 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void Send(std::string_view bytes);
+  // Another program writes to the terminal (a wall, a message of a print command): the screen
+  // shows it; the child's output does not hold it.
+  void Scribble(std::string_view bytes);
   void Signal(int signal_number);
   pid_t Pid() const { return child_; }
   // Closes the terminal as a closed window does: the child's side hangs up.

@@ -41,6 +41,17 @@ TEST(ViewerKeys, EveryKeyCodeHasItsAction) {
       {k::kAltP, A::PrintChapter},
       {k::kAltD, A::PrintToDisk},
       {k::kF1, A::Help},
+      // Other pagers' keys, where the book's table has none (Ctrl-L among the keys without one).
+      {' ', A::PageDown},
+      {'b', A::PageUp},
+      {'B', A::PageUp},
+      {'j', A::LineDown},
+      {'J', A::LineDown},
+      {'k', A::LineUp},
+      {'K', A::LineUp},
+      {'/', A::Find},
+      {'<', A::FirstPage},
+      {'>', A::LastPage},
   };
   for (int code = 0; code < 256; ++code) {
     const auto key = static_cast<screen::KeyCode>(code);
