@@ -58,6 +58,20 @@ std::string MergedSgr(const std::string& codes) {
 
 }  // namespace
 
+MonochromeLook MonochromeLookOf(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0f;
+  const int background = (attribute >> 4) & 0x07;
+  MonochromeLook look;
+  look.reverse = background != 0 && background != 1;
+  look.bold = foreground >= 8;
+  look.underline = foreground != 0 && foreground != 7 && foreground != 8 && foreground != 15;
+  return look;
+}
+
+ScreenOrigin CentredOrigin(int columns, int rows) {
+  return {std::max(0, (columns - kColumns) / 2), std::max(0, (rows - kRows) / 2)};
+}
+
 FrameEncoder::Cached::Cached(std::function<std::string(int)> make, int values)
     : make_(std::move(make)),
       made_(static_cast<std::size_t>(values)),
@@ -72,16 +86,30 @@ const std::string& FrameEncoder::Cached::operator()(int value) const {
   return made_[at];
 }
 
+void FrameEncoder::Cached::Reset() { done_.assign(done_.size(), false); }
+
+// Positions are the text memory's; the strings that take one add the screen's origin.
 FrameEncoder::FrameEncoder(TerminalCodes codes)
     : codes_(std::move(codes)),
+      origin_(CentredOrigin(codes_.columns, codes_.rows)),
       move_to_(
           [this](int at) {
-            return codes_.move_to ? codes_.move_to(at / kColumns + 1, at % kColumns + 1)
+            return codes_.move_to ? codes_.move_to(at / kColumns + 1 + origin_.row_offset,
+                                                   at % kColumns + 1 + origin_.column_offset)
                                   : std::string();
           },
           kColumns * kRows),
-      column_to_(codes_.column_to, kColumns + 1),
-      row_to_(codes_.row_to, kRows + 1),
+      column_to_(
+          [this](int column) {
+            return codes_.column_to ? codes_.column_to(column + origin_.column_offset)
+                                    : std::string();
+          },
+          kColumns + 1),
+      row_to_(
+          [this](int row) {
+            return codes_.row_to ? codes_.row_to(row + origin_.row_offset) : std::string();
+          },
+          kRows + 1),
       right_(codes_.right, kColumns + 1),
       insert_lines_(codes_.insert_lines, kRows + 1),
       delete_lines_(codes_.delete_lines, kRows + 1) {
@@ -103,8 +131,14 @@ void FrameEncoder::Spoiled() {
 void FrameEncoder::SetTerminalSize(int columns, int rows) {
   codes_.columns = columns;
   codes_.rows = rows;
+  origin_ = CentredOrigin(columns, rows);
+  move_to_.Reset();
+  column_to_.Reset();
+  row_to_.Reset();
   Spoiled();
 }
+
+bool FrameEncoder::Margins() const { return codes_.columns > kColumns || codes_.rows > kRows; }
 
 std::string FrameEncoder::HandBack() {
   Draft draft{state_, ""};
@@ -114,19 +148,23 @@ std::string FrameEncoder::HandBack() {
   return draft.bytes;
 }
 
+// A larger terminal's margin must show its default colours, not the normal ones: the next
+// frame clears it again.
 void FrameEncoder::ClearedInNormal() {
-  const bool known = codes_.back_colour_erase || codes_.foreground[0].empty();
+  clear_next_ = Margins() && Colours();
+  const bool known = !Colours() || (codes_.back_colour_erase && !Margins());
   state_.cells.fill(known ? static_cast<std::uint16_t>(' ' | kNormal << 8) : kUnknown);
-  state_.row = 1;
-  state_.column = 1;
+  const bool at_first_cell = origin_.column_offset == 0 && origin_.row_offset == 0;
+  state_.row = at_first_cell ? 1 : 0;  // the cursor is at the terminal's home
+  state_.column = at_first_cell ? 1 : 0;
   state_.pen = Pen{};
 }
 
-// Without colours, bright is bold and a background is reverse video.
+// Without colours, the attribute shows in its monochrome look.
 void FrameEncoder::SetAttribute(Draft& draft, std::uint8_t attribute) const {
   const int foreground = attribute & 0x0f;
   const int background = (attribute >> 4) & 0x07;
-  const bool colours = !codes_.foreground[0].empty();
+  const bool colours = Colours();
   Pen wanted;
   wanted.known = true;
   if (colours) {
@@ -134,16 +172,20 @@ void FrameEncoder::SetAttribute(Draft& draft, std::uint8_t attribute) const {
     wanted.background = background;
     wanted.bold = !codes_.bright_foregrounds && foreground >= 8;
   } else {
-    wanted.bold = foreground >= 8;
-    wanted.reverse = background != 0;
+    const MonochromeLook look = MonochromeLookOf(attribute);
+    wanted.bold = look.bold;
+    wanted.underline = look.underline && !codes_.underline.empty();
+    wanted.reverse = look.reverse;
   }
   Pen& pen = draft.state.pen;
   if (pen.known && pen.foreground == wanted.foreground && pen.background == wanted.background &&
-      pen.bold == wanted.bold && pen.reverse == wanted.reverse) {
+      pen.bold == wanted.bold && pen.underline == wanted.underline &&
+      pen.reverse == wanted.reverse) {
     return;
   }
   std::string codes;
-  if (!pen.known || (pen.bold && !wanted.bold) || (pen.reverse && !wanted.reverse)) {
+  if (!pen.known || (pen.bold && !wanted.bold) || (pen.underline && !wanted.underline) ||
+      (pen.reverse && !wanted.reverse)) {
     codes += codes_.attributes_off;
     pen = Pen{};
     pen.known = true;
@@ -151,6 +193,7 @@ void FrameEncoder::SetAttribute(Draft& draft, std::uint8_t attribute) const {
   if (colours && pen.foreground != wanted.foreground) codes += codes_.foreground[foreground];
   if (colours && pen.background != wanted.background) codes += codes_.background[background];
   if (wanted.bold && !pen.bold) codes += codes_.bold;
+  if (wanted.underline && !pen.underline) codes += codes_.underline;
   if (wanted.reverse && !pen.reverse) codes += codes_.reverse;
   pen = wanted;
   draft.bytes += MergedSgr(codes);
@@ -171,15 +214,19 @@ void FrameEncoder::MoveTo(Draft& draft, int row, int column) const {
   auto consider = [&](const std::string& way) {
     if (!way.empty() && way.size() < best.size()) best = way;
   };
-  if (row == 1 && column == 1) consider(codes_.home);
+  // A return, a new line and home reach the terminal's first column, the text memory's only
+  // when no margin is left of it.
+  const bool left_edge = origin_.column_offset == 0;
+  if (row == 1 && column == 1 && left_edge && origin_.row_offset == 0) consider(codes_.home);
   if (state.row == row && state.column != 0) {
     if (column > state.column) consider(right_(column - state.column));
-    if (column == 1) consider(codes_.carriage_return);
+    if (column == 1 && left_edge) consider(codes_.carriage_return);
     consider(column_to_(column));
   }
   if (state.column == column && state.row != 0) consider(row_to_(row));
-  if (column == 1) {
-    if (state.row != 0 && row == state.row + 1 && state.row < codes_.rows) consider(codes_.newline);
+  if (column == 1 && left_edge) {
+    if (state.row != 0 && row == state.row + 1 && state.row + origin_.row_offset < codes_.rows)
+      consider(codes_.newline);
     if (!codes_.carriage_return.empty() && !row_to_(row).empty()) {
       consider(codes_.carriage_return + row_to_(row));
     }
@@ -190,10 +237,14 @@ void FrameEncoder::MoveTo(Draft& draft, int row, int column) const {
 }
 
 // Erasing to the line end (or clearing) fills with the colour in force where the terminal does
-// that, and past column 80 too, where a larger terminal must stay as cleared.
+// that, and past column 80 too, where a larger terminal's margin must keep its default colours.
+// Without colours an erased cell is plain, which only a look without reverse or underline is.
 bool FrameEncoder::ErasesInColour(std::uint8_t attribute) const {
-  if (codes_.foreground[0].empty()) return (attribute & 0x70) == 0;
-  return codes_.back_colour_erase && (codes_.columns == kColumns || attribute == kNormal);
+  if (!Colours()) {
+    const MonochromeLook look = MonochromeLookOf(attribute);
+    return !look.reverse && !(look.underline && !codes_.underline.empty());
+  }
+  return codes_.back_colour_erase && codes_.columns == kColumns;
 }
 
 void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) const {
@@ -217,11 +268,12 @@ void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) cons
   auto write = [&](int column) {
     const Cell& cell = target.At(column, row);
     state.cells[Index(column, row)] = Packed(cell);
-    if (codes_.last_cell_scrolls && row == codes_.rows && column == codes_.columns) return;
+    const bool last_column = column + origin_.column_offset == codes_.columns;
+    if (codes_.last_cell_scrolls && row + origin_.row_offset == codes_.rows && last_column) return;
     SetAttribute(draft, cell.attribute);
     draft.bytes += codes_.glyphs[cell.character];
     // At the terminal's last column the cursor waits to wrap: its place is not relied on.
-    state.column = column == codes_.columns ? 0 : column + 1;
+    state.column = last_column ? 0 : column + 1;
   };
 
   int column = 1;
@@ -400,9 +452,19 @@ bool FrameEncoder::BlankRows(Draft& draft, const TextMemory& target) const {
 }
 
 // The whole screen cleared in the colour most of the frame's blanks have (where clearing shows
-// that colour everywhere the terminal reaches: an 80 x 25 one), then drawn.
+// that colour everywhere the terminal reaches: an 80 x 25 one), then drawn. A larger terminal
+// is cleared in its default colours, which its margin keeps.
 bool FrameEncoder::ClearFirst(Draft& draft, const TextMemory& target) const {
   if (codes_.clear.empty()) return false;
+  if (Margins()) {
+    draft.bytes += codes_.attributes_off + codes_.clear;
+    draft.state.pen = Pen{};
+    draft.state.pen.known = true;
+    draft.state.cells.fill(Colours() ? kUnknown : static_cast<std::uint16_t>(' ' | kNormal << 8));
+    draft.state.row = 0;  // home is the terminal's, not the text memory's
+    draft.state.column = 0;
+    return true;
+  }
   std::array<int, 256> blanks{};
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -410,11 +472,8 @@ bool FrameEncoder::ClearFirst(Draft& draft, const TextMemory& target) const {
       if (codes_.glyphs[cell.character] == " ") ++blanks[cell.attribute];
     }
   }
-  std::uint8_t fill = kNormal;
-  if (codes_.columns == kColumns && codes_.rows == kRows) {
-    fill =
-        static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
-  }
+  std::uint8_t fill =
+      static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   if (!ErasesInColour(fill)) fill = kNormal;
   SetAttribute(draft, fill);
   draft.bytes += codes_.clear;

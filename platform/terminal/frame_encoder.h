@@ -31,6 +31,7 @@ struct TerminalCodes {
   std::string erase_line_end;
   std::string attributes_off;
   std::string bold;
+  std::string underline;
   std::string reverse;
   std::array<std::string, 16> foreground;  // by DOS colour; without colours, all empty
   std::array<std::string, 8> background;
@@ -38,9 +39,29 @@ struct TerminalCodes {
   bool back_colour_erase = false;       // erased and inserted cells take the background colour
   bool last_cell_scrolls = false;       // writing the bottom-right cell scrolls the screen
   std::array<std::string, 256> glyphs;  // code page 437 character to the terminal's bytes
-  int columns = kColumns;               // the terminal's size; the text memory is at its top-left
+  int columns = kColumns;               // the terminal's size; the text memory is centred in it
   int rows = kRows;
 };
+
+// How a DOS attribute shows on a terminal without colours (or with NO_COLOR): reverse video
+// for a coloured ground (any background but black and blue: status lines, hyperwords, menu
+// bars, most boxes), bold for a bright foreground, and underline for a foreground with a hue
+// (not black, grey or white: emphasis, menu letters). White on blue text is bold, grey on black
+// plain.
+struct MonochromeLook {
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool operator==(const MonochromeLook&) const = default;
+};
+MonochromeLook MonochromeLookOf(std::uint8_t attribute);
+
+// Cells left and above the text memory when it is centred in a terminal of this size.
+struct ScreenOrigin {
+  int column_offset = 0;
+  int row_offset = 0;
+};
+ScreenOrigin CentredOrigin(int columns, int rows);
 
 class FrameEncoder {
  public:
@@ -48,8 +69,10 @@ class FrameEncoder {
   FrameEncoder(const FrameEncoder&) = delete;
   FrameEncoder& operator=(const FrameEncoder&) = delete;
 
-  // The terminal was resized: its contents are unknown.
+  // The terminal was resized: its contents are unknown, and the next frame clears it and draws
+  // the text memory centred anew.
   void SetTerminalSize(int columns, int rows);
+  ScreenOrigin origin() const { return origin_; }
 
   // The terminal's contents, cursor and colours are unknown (a resize, a notice, a hand-over).
   void Forget();
@@ -73,6 +96,7 @@ class FrameEncoder {
     int foreground = -1;  // DOS colour set on the terminal; -1: the terminal's default
     int background = -1;
     bool bold = false;
+    bool underline = false;
     bool reverse = false;
   };
   struct State {
@@ -90,6 +114,7 @@ class FrameEncoder {
    public:
     Cached(std::function<std::string(int)> make, int values);
     const std::string& operator()(int value) const;
+    void Reset();  // the strings are made again (the screen moved)
 
    private:
     std::function<std::string(int)> make_;
@@ -108,11 +133,14 @@ class FrameEncoder {
   bool BlankRows(Draft& draft, const TextMemory& target) const;
   bool ClearFirst(Draft& draft, const TextMemory& target) const;
   bool ErasesInColour(std::uint8_t attribute) const;
+  bool Margins() const;  // the terminal is larger than the text memory
+  bool Colours() const { return !codes_.foreground[0].empty(); }
 
   std::size_t MoveCost(const State& state, int row, int column) const;
 
   TerminalCodes codes_;
   bool clear_next_ = false;  // the next frame starts with a clear
+  ScreenOrigin origin_;
   Cached move_to_, column_to_, row_to_, right_, insert_lines_, delete_lines_;
   State state_;
 };

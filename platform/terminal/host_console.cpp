@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/posix/signals.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_codes.h"
-#include "platform/posix/signals.h"
 #include "platform/terminal/terminal_guard.h"
 
 namespace platform::terminal {
@@ -92,6 +92,8 @@ HostConsole::HostConsole(const HostOptions& options) {
   }
   mouse_ = options.mouse_enabled;
   decoder_ = KeyDecoder(EscTimeoutFromSetting(std::getenv("EBOOK_ESCDELAY_MS")));
+  const char* no_colour = std::getenv("NO_COLOR");
+  no_colour_ = no_colour != nullptr && *no_colour != '\0';
   Activate();
 }
 
@@ -135,7 +137,10 @@ void HostConsole::Activate() {
   active_ = true;
   cursor_visibility_ = -1;
   refresh();  // curses clears the screen in its normal colours
-  if (!encoder_) encoder_.emplace(ReadTerminalCodes(NewlineReturns()));
+  if (!encoder_) {
+    encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_));
+    decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
+  }
   encoder_->ClearedInNormal();
   full_redraw_ = notice_shown_;
   presented_ = false;
@@ -143,9 +148,10 @@ void HostConsole::Activate() {
 }
 
 // The frames set the terminal's colours themselves; curses only keeps its normal colours
-// (grey on black) for the size notice and its clears.
+// (grey on black) for the size notice and its clears. NO_COLOR (set and not empty) asks for
+// none, as a terminal without them shows the book.
 void HostConsole::SetUpColours() {
-  colour_ = has_colors();
+  colour_ = has_colors() && !no_colour_;
   if (colour_) start_color();
 }
 
@@ -156,7 +162,10 @@ bool HostConsole::HandleResize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   clearok(curscr, TRUE);
-  if (encoder_) encoder_->SetTerminalSize(COLS, LINES);
+  if (encoder_) {
+    encoder_->SetTerminalSize(COLS, LINES);
+    decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
+  }
   full_redraw_ = true;
   return true;
 }

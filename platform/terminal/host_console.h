@@ -1,4 +1,4 @@
-// The console on a terminal: the 80 x 25 text memory drawn at the top-left in the fewest bytes
+// The console on a terminal: the 80 x 25 text memory drawn centred in the fewest bytes
 // the terminal's own control strings allow (code page 437 as Unicode glyphs, DOS colours on the
 // terminal's), curses holding the terminal's modes, keys and the mouse decoded from the
 // terminal's bytes, and the tick clock on the monotonic clock.
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/host_machine.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/machine.h"
 #include "platform/text_memory.h"
 
 namespace platform::terminal {
@@ -85,6 +85,7 @@ class HostConsole final : public Console {
   bool started_ = false;  // curses was set up once
   bool notice_shown_ = false;
   bool colour_ = true;
+  bool no_colour_ = false;  // NO_COLOR
   bool mouse_ = false;
   int cursor_visibility_ = -1;  // as last sent to curs_set
   bool break_pending_ = false;

@@ -358,11 +358,12 @@ KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
   return Parse::Done;
 }
 
-// One mouse report: the wheel scrolls, motion between cells moves by its larger step, and the
-// left and right buttons press and release. The middle button only shows in the mouse state.
+// One mouse report (a pointer outside the text memory counts at its nearest edge): the wheel
+// scrolls, motion between cells moves by its larger step, and the left and right buttons press
+// and release. The middle button only shows in the mouse state.
 void KeyDecoder::MouseReport(int button_code, int column, int row, bool release) {
-  column = std::clamp(column, 1, kColumns);
-  row = std::clamp(row, 1, kRows);
+  column = std::clamp(column - column_offset_, 1, kColumns);
+  row = std::clamp(row - row_offset_, 1, kRows);
   if ((button_code & 64) != 0) {  // wheel
     const int wheel = button_code & 3;
     if (!release && wheel <= 1) {

@@ -35,6 +35,12 @@ class KeyDecoder {
   std::optional<std::uint64_t> MsUntilSettled(std::uint64_t now_ms) const;
   // Buttons held and pointer cell as the last mouse report gave them.
   const MouseState& mouse() const { return mouse_; }
+  // Where the text memory's first cell stands on the terminal, less one: mouse reports are
+  // taken relative to it (a screen centred in a larger terminal).
+  void SetScreenOrigin(int column_offset, int row_offset) {
+    column_offset_ = column_offset;
+    row_offset_ = row_offset;
+  }
   // Drops everything typed and not yet taken (the mouse state stays).
   void Clear();
   // How many answers to the device attributes query were read; they are no input events.
@@ -52,6 +58,8 @@ class KeyDecoder {
   Parse DecodeUtf8();
   void DecodeCsiKey(std::string_view params, char final_byte);
   void MouseReport(int button_code, int column, int row, bool release);
+  int column_offset_ = 0;
+  int row_offset_ = 0;
   void Emit(const InputEvent& event) { events_.push_back(event); }
 
   std::string pending_;  // bytes not yet decoded

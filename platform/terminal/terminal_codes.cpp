@@ -75,7 +75,7 @@ int CursesColour(int dos_colour) {
   return kCurses[dos_colour & 7];
 }
 
-TerminalCodes ReadTerminalCodes(bool newline_returns) {
+TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours) {
   TerminalCodes codes;
   const std::string cup = Capability("cup");
   if (!cup.empty()) {
@@ -93,8 +93,9 @@ TerminalCodes ReadTerminalCodes(bool newline_returns) {
   codes.erase_line_end = Plain("el");
   codes.attributes_off = Plain("sgr0");
   codes.bold = Plain("bold");
+  codes.underline = Plain("smul");
   codes.reverse = Plain("rev");
-  if (has_colors()) {
+  if (colours && has_colors()) {
     // setaf takes the ANSI order, setf the DOS one.
     const std::string setaf = Capability("setaf"), setab = Capability("setab");
     const std::string setf = Capability("setf"), setb = Capability("setb");

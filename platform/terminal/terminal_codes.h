@@ -11,7 +11,8 @@ namespace platform::terminal {
 int CursesColour(int dos_colour);
 
 // Needs curses set up (and its colours started when the terminal has them). `newline_returns`:
-// the line discipline adds a return to every new line.
-TerminalCodes ReadTerminalCodes(bool newline_returns);
+// the line discipline adds a return to every new line. `colours`: false reads none, as for a
+// terminal without them.
+TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours);
 
 }  // namespace platform::terminal

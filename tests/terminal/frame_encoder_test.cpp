@@ -1,7 +1,8 @@
 // The frame encoder's bytes on a real terminal emulator (libvterm): after every frame of a
 // reading session (pages, scrolls, a window over the page, every colour and character, a blank
 // screen, the cursor), the terminal shows exactly what a plain cell-by-cell repaint shows, for
-// terminals with and without colours, erasing in colour, line insertion, and for a larger one.
+// terminals with and without colours, erasing in colour, line insertion, and for larger ones,
+// where the screen is centred in a margin of the terminal's default colours.
 #include "platform/terminal/frame_encoder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 using platform::Cell;
 using platform::TextMemory;
 using platform::terminal::FrameEncoder;
+using platform::terminal::MonochromeLookOf;
 using platform::terminal::TerminalCodes;
 
 enum class Colours { Sixteen, EightWithBold, None };
@@ -40,8 +42,10 @@ std::string PlainSgr(Colours colours, std::uint8_t attribute) {
   const int foreground = attribute & 0x0f, background = (attribute >> 4) & 7;
   std::string sgr = "0";
   if (colours == Colours::None) {
-    if (foreground >= 8) sgr += ";1";
-    if (background != 0) sgr += ";7";
+    const auto look = MonochromeLookOf(attribute);
+    if (look.bold) sgr += ";1";
+    if (look.underline) sgr += ";4";
+    if (look.reverse) sgr += ";7";
   } else {
     if (colours == Colours::EightWithBold && foreground >= 8) sgr += ";1";
     const int hue = kAnsiOfDos[foreground & 7];
@@ -71,6 +75,7 @@ TerminalCodes CodesOf(const Kind& kind) {
   codes.erase_line_end = Csi("K");
   codes.attributes_off = Csi("m");
   codes.bold = Csi("1m");
+  codes.underline = Csi("4m");
   codes.reverse = Csi("7m");
   if (kind.colours != Colours::None) {
     codes.bright_foregrounds = kind.colours == Colours::Sixteen;
@@ -146,6 +151,7 @@ std::string Differences(const Emulator& shown, const Emulator& expected) {
       };
       const bool blank = glyph(a) == U' ';
       if (glyph(a) != glyph(b) || !SameColour(a.bg, b.bg) || a.attrs.reverse != b.attrs.reverse ||
+          a.attrs.underline != b.attrs.underline ||
           (!blank && (!SameColour(a.fg, b.fg) || a.attrs.bold != b.attrs.bold))) {
         differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") ";
         if (differences.size() > 200) return differences;
@@ -225,8 +231,13 @@ class FrameEncoderOnTerminal : public testing::TestWithParam<Kind> {};
 
 TEST_P(FrameEncoderOnTerminal, EveryFrameShowsWhatAPlainRepaintShows) {
   const Kind& kind = GetParam();
+  // A larger terminal is cleared in its default colours and keeps them around the screen.
+  const bool margins = kind.columns > platform::kColumns || kind.rows > platform::kRows;
   const std::string normal_clear =
-      (kind.colours == Colours::None ? Csi("0m") : Csi("0;37;40m")) + Csi("H") + Csi("2J");
+      (kind.colours == Colours::None || margins ? Csi("0m") : Csi("0;37;40m")) + Csi("H") +
+      Csi("2J");
+  const int column_offset = (kind.columns - platform::kColumns) / 2;
+  const int row_offset = (kind.rows - platform::kRows) / 2;
   FrameEncoder encoder(CodesOf(kind));
   Emulator shown(kind.columns, kind.rows), expected(kind.columns, kind.rows);
   shown.Feed(normal_clear);
@@ -241,7 +252,8 @@ TEST_P(FrameEncoderOnTerminal, EveryFrameShowsWhatAPlainRepaintShows) {
       for (int column = 1; column <= platform::kColumns; ++column) {
         const Cell& cell = frame.At(column, row);
         const char32_t glyph = platform::Cp437ToUnicode(cell.character);
-        repaint += Csi(std::to_string(row) + ";" + std::to_string(column) + "H") +
+        repaint += Csi(std::to_string(row + row_offset) + ";" +
+                       std::to_string(column + column_offset) + "H") +
                    PlainSgr(kind.colours, cell.attribute);
         platform::AppendUtf8(repaint, glyph < 0x20 ? U' ' : glyph);
       }
@@ -249,9 +261,9 @@ TEST_P(FrameEncoderOnTerminal, EveryFrameShowsWhatAPlainRepaintShows) {
     expected.Feed(repaint);
     EXPECT_EQ(Differences(shown, expected), "") << kind.name << ", frame " << frame_number;
     if (frame.cursor.visible) {
-      EXPECT_EQ(shown.Cursor().row + 1, frame.cursor.row)
+      EXPECT_EQ(shown.Cursor().row + 1, frame.cursor.row + row_offset)
           << kind.name << ", frame " << frame_number;
-      EXPECT_EQ(shown.Cursor().col + 1, frame.cursor.column)
+      EXPECT_EQ(shown.Cursor().col + 1, frame.cursor.column + column_offset)
           << kind.name << ", frame " << frame_number;
     }
   }
@@ -264,7 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Kind{"no colours", Colours::None},
                     Kind{"no erasing in colour", Colours::Sixteen, false},
                     Kind{"no line insertion or addressing", Colours::Sixteen, true, false},
-                    Kind{"larger than 80 x 25", Colours::Sixteen, true, true, 100, 30}),
+                    Kind{"larger than 80 x 25", Colours::Sixteen, true, true, 100, 30},
+                    Kind{"taller only", Colours::Sixteen, true, true, 80, 40},
+                    Kind{"wider only, no colours", Colours::None, true, true, 121, 25}),
     [](const testing::TestParamInfo<Kind>& info) { return std::to_string(info.index); });
 
 // A one-line scroll is moved by the terminal: the frame carries the new line, not the page.
@@ -276,6 +290,40 @@ TEST(FrameEncoder, AOneLineScrollSendsTheNewLineAndTheCounter) {
   EXPECT_LT(scrolled.size(), BookLine(25).size() + 40) << testing::PrintToString(scrolled);
   // Nothing changed: nothing sent.
   EXPECT_EQ(encoder.Frame(Page(2)), "");
+}
+
+// Without colours each part of a reading screen still stands apart from the text around it, in
+// books of the usual colours: white or grey text on blue or black.
+TEST(MonochromeLook, EveryPartOfTheScreenStandsApartFromItsText) {
+  struct Part {
+    const char* name;
+    std::uint8_t attribute;
+  };
+  const std::vector<std::pair<Part, std::vector<Part>>> screens = {
+      {{"text, white on blue", 0x1f},
+       {{"emphasis, yellow", 0x1e},
+        {"hyperword, black on cyan", 0x30},
+        {"status line, black on grey", 0x70},
+        {"find match, yellow on red", 0x4e},
+        {"help box, black on cyan", 0x30},
+        {"message bar, yellow on red", 0x4e}}},
+      {{"text, grey on black", 0x07},
+       {{"emphasis, bright white", 0x0f},
+        {"emphasis, yellow", 0x0e},
+        {"hyperword, white on blue", 0x1f},
+        {"status line, black on cyan", 0x30}}},
+      {{"menu item, grey on blue", 0x17},
+       {{"highlighted item, black on grey", 0x70},
+        {"item letter, yellow", 0x1e},
+        {"menu box, white on blue", 0x1f}}},
+      {{"hyperword, black on cyan", 0x30}, {{"find match on it, yellow on red", 0x4e}}},
+  };
+  for (const auto& [text, parts] : screens) {
+    for (const Part& part : parts) {
+      EXPECT_NE(MonochromeLookOf(part.attribute), MonochromeLookOf(text.attribute))
+          << part.name << " against " << text.name;
+    }
+  }
 }
 
 }  // namespace

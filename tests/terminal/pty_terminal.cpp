@@ -300,6 +300,17 @@ int PtyTerminal::Background(int column, int row) const {
   return DosColour(cell.attrs.reverse ? cell.fg : cell.bg, false, false);
 }
 
+std::string PtyTerminal::Look(int column, int row) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  std::string look;
+  if (cell.attrs.bold != 0) look += "bold ";
+  if (cell.attrs.underline != 0) look += "underline ";
+  if (cell.attrs.reverse != 0) look += "reverse ";
+  if (!look.empty()) look.pop_back();
+  return look;
+}
+
 std::string PtyTerminal::Dump() const {
   std::string dump;
   for (int row = 1; row <= rows_; ++row) dump += RowText(row) + "|\n";

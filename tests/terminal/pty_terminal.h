@@ -65,6 +65,8 @@ class PtyTerminal {
   int Foreground(int column, int row) const;  // DOS colour 0-15; -1 for the default colour
   int Background(int column, int row) const;  // DOS colour 0-15; -1 for the default colour
   std::string Dump() const;                   // the whole screen, for failure messages
+  // The cell's attributes as words: "bold underline reverse", each only when set.
+  std::string Look(int column, int row) const;
 
   bool AltScreen() const { return alt_screen_; }
   bool CursorVisible() const { return cursor_visible_; }

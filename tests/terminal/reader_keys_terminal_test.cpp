@@ -113,9 +113,8 @@ TEST_F(ReaderKeys, PagerKeysMoveAsTheBookKeysTheyStandFor) {
     const char* top;   // the first row then shows
   };
   const std::vector<Case> cases = {
-      {" ", "Line 25 "}, {"  b", "Line 25 "}, {"  B", "Line 25 "}, {"j", "Also "},
-      {"J", "Also "},    {"jjk", "Also "},    {"jjK", "Also "},    {">", "Line 77 "},
-      {"><", "See "},
+      {" ", "Line 25 "}, {"  b", "Line 25 "}, {"  B", "Line 25 "}, {"j", "Also "}, {"J", "Also "},
+      {"jjk", "Also "},  {"jjK", "Also "},    {">", "Line 77 "},   {"><", "See "},
   };
   for (const Case& c : cases) {
     PtyTerminal term(EBOOK_BINARY, {Book(), "1"}, InBookDir());

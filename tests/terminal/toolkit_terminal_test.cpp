@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/terminal/frame_encoder.h"
 #include "terminal/pty_terminal.h"
 
 namespace {
@@ -39,7 +40,7 @@ class Demo : public ::testing::Test {
 // Terminals of 256 and of 8 colours (bright shown as bold; 64 colour pairs, one short of the
 // combinations), the linux console (no alternate screen, no mouse), terminals whose control
 // strings carry padding (vt100, vt220), and one started without a UTF-8 locale: all show every
-// pair (in its colours where the terminal has them) and the glyphs as they are, and no
+// pair (in its colours, or its monochrome look) and the glyphs as they are, and no
 // terminfo string reaches the screen with its padding as text.
 struct TerminalKind {
   const char* name;
@@ -62,7 +63,16 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
       const std::string where = "fg " + std::to_string(fg) + " bg " + std::to_string(bg);
       EXPECT_EQ(term.Glyph(column, row), static_cast<char32_t>(kHex[fg])) << where;
       EXPECT_EQ(term.Glyph(column + 1, row), static_cast<char32_t>(kHex[bg])) << where;
-      if (!GetParam().colours) continue;
+      if (!GetParam().colours) {
+        const auto look =
+            platform::terminal::MonochromeLookOf(static_cast<std::uint8_t>(fg | bg << 4));
+        std::string expected = std::string(look.bold ? "bold " : "") +
+                               (look.underline ? "underline " : "") +
+                               (look.reverse ? "reverse " : "");
+        if (!expected.empty()) expected.pop_back();
+        EXPECT_EQ(term.Look(column, row), expected) << where;
+        continue;
+      }
       EXPECT_EQ(term.Foreground(column, row), fg) << where;
       EXPECT_EQ(term.Background(column, row), bg) << where;
       EXPECT_EQ(term.Background(column + 3, row), bg) << where << " (trailing blank)";
@@ -88,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalKind{"ansi", {{"TERM", "ansi"}}},
                       TerminalKind{"vt100", {{"TERM", "vt100"}}, false},
                       TerminalKind{"vt220", {{"TERM", "vt220"}}, false},
+                      TerminalKind{"noColor", {{"NO_COLOR", "yes"}}, false},
                       TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
     [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
