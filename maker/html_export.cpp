@@ -335,7 +335,8 @@ class Site {
     css +=
         "body { margin: 0; padding: 1.5rem 1rem; font-family: \"DejaVu Sans Mono\", "
         "\"Liberation Mono\", \"Noto Sans Mono\", monospace; line-height: 1.25; }\n"
-        "pre { font: inherit; margin: 0; }\n"
+        // A text row as tall as its glyphs, so box lines join from row to row as on the screen.
+        "pre { font: inherit; line-height: 1; margin: 0; }\n"
         "a { color: inherit; }\n"
         "h1, h2 { font-size: 1em; margin: 0; }\n"
         "header.status, footer.status, pre.page, pre.command, p.note, nav.words {\n"

@@ -1,6 +1,7 @@
 // The HTML export opened in a real browser (Debian's headless Chromium): mkbook builds a book
 // and exports it, the browser builds the index's DOM from the files on the disk, and a picture
-// of a chapter page shows the book's colours where the reader shows them.
+// of a chapter page shows the book's colours where the reader shows them, its box lines joined
+// from row to row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -141,6 +142,52 @@ TEST_F(HtmlInBrowser, AChapterPageShowsTheBooksColours) {
   EXPECT_GT(colours[yellow], 2000);
   EXPECT_GT(colours[cyan], 500);
   EXPECT_GT(colours[white], 200);
+}
+
+// The box of the chapter's first three rows: its left side, drawn by a corner, a vertical line
+// and a corner on three rows, runs unbroken from the top line to the bottom one, with no gap of
+// the page's colour between two rows.
+TEST_F(HtmlInBrowser, BoxLinesJoinFromRowToRow) {
+  const fs::path picture = root_ / "box.png";
+  int status = 0;
+  Capture(
+      Browser("--window-size=1000,400 --screenshot=" + Quote(picture.string()), "chapter01.html"),
+      &status);
+  ASSERT_EQ(status, 0) << "chromium --screenshot failed";
+  std::string why;
+  const auto image = terminal_test::ReadPng(picture, &why);
+  ASSERT_TRUE(image) << why;
+  // The box is white on the page's blue; the status line's grey, yellow and cyan are darker in
+  // one channel at least.
+  const auto line = [&](int x, int y) {
+    const terminal_test::Rgb pixel = image->At(x, y);
+    return pixel.r > 0xd0 && pixel.g > 0xd0 && pixel.b > 0xd0;
+  };
+  // The box's top and bottom lines: the first and the last pixel row with a long white run.
+  int top = -1, bottom = -1, left = image->width;
+  for (int y = 0; y < image->height; ++y) {
+    int run = 0;
+    for (int x = 0; x < image->width; ++x) {
+      run = line(x, y) ? run + 1 : 0;
+      if (run == 60) {
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, x - 59);
+      }
+    }
+  }
+  ASSERT_GE(top, 0) << "no box line in the picture";
+  ASSERT_GT(bottom - top, 20) << "only one box line in the picture";
+  // Some pixel column at the box's left edge is white from the top line to the bottom one.
+  int longest = 0;
+  for (int x = std::max(0, left - 4); x <= left + 4; ++x) {
+    int run = 0;
+    for (int y = top; y <= bottom; ++y) {
+      run = line(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_EQ(longest, bottom - top + 1) << "the box's side breaks between its rows";
 }
 
 }  // namespace
