@@ -14,6 +14,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                  xvfb xdotool \
                  groff man-db \
                  chromium \
+                 epubcheck default-jdk-headless \
                  clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD := build

@@ -19,8 +19,6 @@ namespace maker {
 
 namespace {
 
-constexpr std::string_view kIndexPage = "index.html";
-constexpr std::string_view kDictionaryPage = "dictionary.html";
 constexpr std::string_view kStyleSheet = "book.css";
 
 // The 16 colours of the PC text screen.
@@ -59,18 +57,7 @@ std::string Html(std::string_view cp437) {
   return out;
 }
 
-std::string ChapterPage(std::size_t number) {
-  return (number < 10 ? "chapter0" : "chapter") + std::to_string(number) + ".html";
-}
-
 std::string WordAnchor(std::size_t entry) { return "word-" + std::to_string(entry); }
-
-std::string Page(const std::string& title, const std::string& body_class, const std::string& body) {
-  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
-         title + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheet) +
-         "\">\n</head>\n<body class=\"" + body_class + "\">\n" + body + "</body>\n</html>\n";
-}
 
 // A border style of the toolkit as a CSS border (a frame drawn with one character is dotted).
 std::string Border(std::uint8_t style, const std::string& colour) {
@@ -94,9 +81,12 @@ std::string Border(std::uint8_t style, const std::string& colour) {
   }
 }
 
+// The pages as web pages, or as an EPUB's XHTML documents.
+enum class PageForm { kHtml, kXhtml };
+
 class Site {
  public:
-  explicit Site(const BookView& view) : view_(view) {
+  Site(const BookView& view, PageForm form) : view_(view), form_(form) {
     if (view.dictionary.offset != 0) dictionary_ = ReadDictionaryBlock(view.dictionary.bytes);
   }
 
@@ -104,28 +94,46 @@ class Site {
     NewFiles files;
     files.emplace_back(kStyleSheet, StyleSheet());
     if (OneChapter()) {
-      files.emplace_back(kIndexPage, ChapterHtml(0));
+      files.emplace_back(IndexPage(), ChapterHtml(0));
     } else {
-      files.emplace_back(kIndexPage, IndexHtml());
+      files.emplace_back(IndexPage(), IndexHtml());
       for (std::size_t i = 0; i < view_.chapters.size(); ++i) {
         files.emplace_back(ChapterPage(i + 1), ChapterHtml(i));
       }
     }
-    if (dictionary_) files.emplace_back(kDictionaryPage, DictionaryHtml());
+    if (dictionary_) files.emplace_back(DictionaryPage(), DictionaryHtml());
     return files;
   }
 
  private:
   bool OneChapter() const { return !view_.header; }
+  bool Xhtml() const { return form_ == PageForm::kXhtml; }
 
-  std::string BookTitle() const {
-    if (view_.header) {
-      for (const std::string& line : view_.header->titleLines) {
-        if (!line.empty()) return Html(line);
-      }
-    }
-    return view_.chapters.empty() ? "A book" : Html(view_.chapters[0].entry.title);
+  std::string Extension() const { return Xhtml() ? ".xhtml" : ".html"; }
+  std::string IndexPage() const { return "index" + Extension(); }
+  std::string DictionaryPage() const { return "dictionary" + Extension(); }
+  std::string ChapterPage(std::size_t number) const {
+    return (number < 10 ? "chapter0" : "chapter") + std::to_string(number) + Extension();
   }
+
+  // An XHTML document is XML: its void elements are closed, and it names the EPUB vocabulary
+  // its note references use.
+  std::string Page(const std::string& title, const std::string& body_class,
+                   const std::string& body) const {
+    const std::string close = Xhtml() ? "/>" : ">";
+    const std::string start =
+        Xhtml() ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+                  "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+                  "xmlns:epub=\"http://www.idpf.org/2007/ops\">\n"
+                : "<!DOCTYPE html>\n<html>\n";
+    return start + "<head>\n<meta charset=\"utf-8\"" + close +
+           "\n<meta name=\"viewport\" content=\"width=device-width\"" + close + "\n<title>" +
+           title + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheet) +
+           "\"" + close + "\n</head>\n<body class=\"" + body_class + "\">\n" + body +
+           "</body>\n</html>\n";
+  }
+
+  std::string BookTitle() const { return BookTitleText(view_); }
 
   // Entry number (1..) the reader shows for a hyperword: the last whose word matches with a to z
   // in capitals; 0 when none does.
@@ -144,8 +152,9 @@ class Site {
     if (entry == 0) {
       return "<span class=\"hyper\" title=\"That word is not defined.\">" + shown + "</span>";
     }
-    return "<a class=\"hyper\" href=\"" + std::string(kDictionaryPage) + "#" + WordAnchor(entry) +
-           "\">" + shown + "</a>";
+    // In an EPUB the standard form of a link to a note, which e-readers show over the page.
+    return "<a class=\"hyper\"" + std::string(Xhtml() ? " epub:type=\"noteref\"" : "") +
+           " href=\"" + DictionaryPage() + "#" + WordAnchor(entry) + "\">" + shown + "</a>";
   }
 
   // The row as the page viewer lays it out, its cells told apart by colours chosen for that:
@@ -191,13 +200,13 @@ class Site {
       nav += link;
     };
     if (!OneChapter()) {
-      add("<a href=\"" + std::string(kIndexPage) + "\">Contents</a>");
+      add("<a href=\"" + IndexPage() + "\">Contents</a>");
       if (index > 0) add("<a href=\"" + ChapterPage(index) + "\" rel=\"prev\">Previous</a>");
       if (index + 1 < view_.chapters.size()) {
         add("<a href=\"" + ChapterPage(index + 2) + "\" rel=\"next\">Next</a>");
       }
     }
-    if (dictionary_) add("<a href=\"" + std::string(kDictionaryPage) + "\">Dictionary</a>");
+    if (dictionary_) add("<a href=\"" + DictionaryPage() + "\">Dictionary</a>");
     return nav + "</nav>\n";
   }
 
@@ -266,7 +275,7 @@ class Site {
     std::string notes;
     auto note = [&](const std::string& text) { notes += "<p>" + text + "</p>\n"; };
     if (dictionary_) {
-      note("<a href=\"" + std::string(kDictionaryPage) +
+      note("<a href=\"" + DictionaryPage() +
            "\">The dictionary</a>: " + std::to_string(dictionary_->entries.size()) + " words.");
     }
     if (!h.startCommand.empty()) {
@@ -288,13 +297,14 @@ class Site {
 
   std::string DictionaryHtml() const {
     std::string body = "<header class=\"status\"><h1>Dictionary</h1><nav><a href=\"" +
-                       std::string(kIndexPage) + "\">" + (OneChapter() ? "The book" : "Contents") +
+                       IndexPage() + "\">" + (OneChapter() ? "The book" : "Contents") +
                        "</a></nav></header>\n";
     const auto& entries = dictionary_->entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const StoredDefinition& entry = entries[i];
-      body += "<section class=\"definition\" id=\"" + WordAnchor(i + 1) + "\">\n<h2>" +
-              Html(entry.word) + "</h2>\n";
+      body += "<section class=\"definition\" id=\"" + WordAnchor(i + 1) + "\"" +
+              (Xhtml() ? " epub:type=\"endnote\"" : "") + ">\n<h2>" + Html(entry.word) +
+              "</h2>\n";
       if (const std::size_t shown = Lookup(entry.word); shown != i + 1) {
         body += "<p class=\"note\">The reader shows the later entry of this word: <a href=\"#" +
                 WordAnchor(shown) + "\">" + Html(entries[shown - 1].word) + "</a>.</p>\n";
@@ -407,11 +417,25 @@ class Site {
   }
 
   const BookView& view_;
+  PageForm form_;
   std::optional<StoredDictionary> dictionary_;
 };
 
 }  // namespace
 
-NewFiles HtmlSite(const BookView& view) { return Site(view).Files(); }
+NewFiles HtmlSite(const BookView& view) { return Site(view, PageForm::kHtml).Files(); }
+
+NewFiles XhtmlDocuments(const BookView& view) { return Site(view, PageForm::kXhtml).Files(); }
+
+std::string EscapedText(std::string_view cp437) { return Html(cp437); }
+
+std::string BookTitleText(const BookView& view) {
+  if (view.header) {
+    for (const std::string& line : view.header->titleLines) {
+      if (!line.empty()) return Html(line);
+    }
+  }
+  return view.chapters.empty() ? "A book" : Html(view.chapters[0].entry.title);
+}
 
 }  // namespace maker

@@ -5,11 +5,25 @@
 // monospace block; commands are shown as text and never run.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "maker/book_file.h"
 #include "maker/new_files.h"
 
 namespace maker {
 
 NewFiles HtmlSite(const BookView& view);
+
+// The same pages as XHTML documents for an EPUB (index.xhtml, chapterNN.xhtml, dictionary.xhtml,
+// book.css): each hyperword a note reference, each definition a note.
+NewFiles XhtmlDocuments(const BookView& view);
+
+// Code page 437 text as UTF-8 with what HTML and XML would read as markup escaped.
+std::string EscapedText(std::string_view cp437);
+
+// The book's title as the pages name it, escaped: its first title line that holds text, else
+// the first chapter's title.
+std::string BookTitleText(const BookView& view);
 
 }  // namespace maker

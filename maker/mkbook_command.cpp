@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,9 +14,11 @@
 #include "maker/book_file.h"
 #include "maker/book_info.h"
 #include "maker/book_source.h"
+#include "maker/epub_export.h"
 #include "maker/html_export.h"
 #include "maker/maker_error.h"
 #include "maker/manifest.h"
+#include "maker/new_files.h"
 #include "maker/source_file.h"
 #include "maker/text_export.h"
 #include "maker/unpack.h"
@@ -50,11 +53,12 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --json   one JSON object per BOOK, one per line (the schema is in the manual)\n"
      "  --brief  the fixed records and the self-check only: no line counts, chapters unexpanded\n"},
-    {"export", "mkbook export BOOK [--html DIR] [--text DIR]",
+    {"export", "mkbook export BOOK [--html DIR] [--text DIR] [--epub FILE]",
      "publishes BOOK; never overwrites a file and refuses a damaged book\n"
      "\n"
-     "  --html DIR  web pages that open from the disk: index.html, a page per chapter\n"
-     "  --text DIR  each chapter as plain UTF-8 text, the marks taken out\n"},
+     "  --html DIR   web pages that open from the disk: index.html, a page per chapter\n"
+     "  --text DIR   each chapter as plain UTF-8 text, the marks taken out\n"
+     "  --epub FILE  an EPUB 3 book for e-readers\n"},
 };
 
 std::string GeneralUsage() {
@@ -69,7 +73,7 @@ std::string GeneralUsage() {
       "build   compiles a book's sources into a book that runs by itself\n"
       "unpack  writes a book's sources back\n"
       "info    describes a book and every fault found in it\n"
-      "export  publishes a book as web pages or as plain texts\n"
+      "export  publishes a book as web pages, plain texts or an EPUB\n"
       "\n"
       "mkbook COMMAND --help shows a command's options.\n";
   return usage;
@@ -136,16 +140,8 @@ std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temporary) {
 void WriteExecutable(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::path temporary;
   std::FILE* out = CreateTemporaryBeside(path, temporary);
-  errno = 0;
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-  const int write_error = errno;
-  if (std::fclose(out) != 0 || !written) {
-    const int error_number = written ? errno : write_error;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw MakerError(path.string() + ": cannot be written (" + ErrnoText(error_number) + ")");
-  }
+  WriteAndClose(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                temporary, path);
   std::error_code error;
   fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add, error);
@@ -250,13 +246,35 @@ int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return kExitOk;
 }
 
+// The file's last change in UTC, as an EPUB's dcterms:modified: the same file exported again
+// gives the same EPUB.
+std::string ModifiedTime(const fs::path& path) {
+  namespace chrono = std::chrono;
+  std::error_code error;
+  const fs::file_time_type written = fs::last_write_time(path, error);
+  const auto time = error ? chrono::sys_seconds{}
+                          : chrono::floor<chrono::seconds>(chrono::file_clock::to_sys(written));
+  const auto day = chrono::floor<chrono::days>(time);
+  const chrono::year_month_day date(day);
+  const chrono::hh_mm_ss clock(time - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()));
+  return text;
+}
+
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> book, html_dir, text_dir;
+  std::optional<std::string> book, html_dir, text_dir, epub_file;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--html" || arg == "--text") {
       if (i + 1 == args.size()) throw UsageError{arg + " needs a directory"};
       (arg == "--html" ? html_dir : text_dir) = args[++i];
+    } else if (arg == "--epub") {
+      if (i + 1 == args.size()) throw UsageError{arg + " needs a file name"};
+      epub_file = args[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError{"unknown option " + arg};
     } else if (book) {
@@ -265,14 +283,16 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
       book = arg;
     }
   }
-  if (!book || (!html_dir && !text_dir)) {
-    throw UsageError{"export needs BOOK and --html DIR or --text DIR"};
+  if (!book || (!html_dir && !text_dir && !epub_file)) {
+    throw UsageError{"export needs BOOK and --html DIR, --text DIR or --epub FILE"};
   }
   const BookView view = ReadWholeBook(*book, "exported", err);
-  // Both are made before either is written, so a fault leaves nothing half done.
+  // All are made before any is written, so a fault leaves nothing half done.
   NewFiles html, text;
+  std::vector<std::uint8_t> epub;
   if (html_dir) html = HtmlSite(view);
   if (text_dir) text = TextExport(view);
+  if (epub_file) epub = EpubBook(view, ModifiedTime(*book));
   if (html_dir) {
     WriteNewFiles(*html_dir, html, "export");
     out << *html_dir << ": " << html.size() << " files, open "
@@ -281,6 +301,13 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (text_dir) {
     WriteNewFiles(*text_dir, text, "export");
     out << *text_dir << ": " << text.size() << " text files\n";
+  }
+  if (epub_file) {
+    WriteNewFile(*epub_file, std::string_view(reinterpret_cast<const char*>(epub.data()),
+                                              epub.size()),
+                 "export");
+    out << *epub_file << ": an EPUB of " << view.chapters.size() << " chapter"
+        << (view.chapters.size() == 1 ? "" : "s") << ", " << epub.size() << " bytes\n";
   }
   return kExitOk;
 }

@@ -1,7 +1,9 @@
 // New files only: a link or a file of the same name stops the whole write before it begins.
 #include "maker/new_files.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "maker/maker_error.h"
 
@@ -9,14 +11,42 @@ namespace maker {
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw MakerError(path.string() + ": cannot be written");
+std::string ErrnoText(int error_number) {
+  return std::generic_category().message(error_number != 0 ? error_number : EIO);
+}
+
+[[noreturn]] void Exists(const std::filesystem::path& path, std::string_view command) {
+  throw MakerError(path.string() + " already exists; " + std::string(command) +
+                   " never overwrites, so " + std::string(command) + " into a new name");
 }
 
 }  // namespace
+
+void WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
+                  std::string_view command) {
+  // "x": created here or not at all, and a link in its place is never followed.
+  errno = 0;
+  std::FILE* out = std::fopen(path.c_str(), "wbx");
+  if (!out) {
+    if (errno == EEXIST) Exists(path, command);
+    throw MakerError(path.string() + ": cannot be written (" + ErrnoText(errno) + ")");
+  }
+  WriteAndClose(out, bytes, path, path);
+}
+
+void WriteAndClose(std::FILE* out, std::string_view bytes, const std::filesystem::path& created,
+                   const std::filesystem::path& named) {
+  errno = 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int write_error = errno;
+  if (std::fclose(out) != 0 || !written) {
+    const int error_number = written ? errno : write_error;
+    std::error_code ignored;
+    std::filesystem::remove(created, ignored);
+    throw MakerError(named.string() + ": cannot be written (" + ErrnoText(error_number) + ")");
+  }
+}
 
 void WriteNewFiles(const std::filesystem::path& dir, const NewFiles& files,
                    std::string_view command) {
@@ -31,7 +61,7 @@ void WriteNewFiles(const std::filesystem::path& dir, const NewFiles& files,
                        " into a new or empty directory");
     }
   }
-  for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
+  for (const auto& [name, bytes] : files) WriteNewFile(dir / name, bytes, command);
 }
 
 }  // namespace maker

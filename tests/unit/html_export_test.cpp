@@ -12,56 +12,20 @@
 
 #include "maker/book_file.h"
 #include "maker/book_source.h"
-#include "maker/dictionary_source.h"
+#include "support/export_fixture_book.h"
 
 namespace {
 
-using Pages = std::map<std::string, std::string>;
+using test_support::AllMatches;
+using test_support::FixtureBook;
 
-maker::BookSource FixtureBook() {
-  maker::BookSource source;
-  source.titleLines = {"Tags <b>&amp; \"quotes\"", "", ""};
-  source.startCommand = "SHOW.EXE <INTRO> & \"more\"";
-  maker::ChapterSource& first =
-      source.AddChapter("First <one> & \"two\"", {
-                                                     "Marks: `emphasis` and |Apple| here.",
-                                                     "a < b && c > \"d\" 'e'",
-                                                     "\xDA\xC4\xC4\xBF \xB0\xB1\xB2\xDB",
-                                                     "\xC0\xC4\xC4\xD9 |apple|",
-                                                     "an |unknown| word",
-                                                     "a second |Pear|",
-                                                     "box \xB3 and bar ~| stay",
-                                                 });
-  first.textFg = 15;
-  first.textBg = 1;
-  first.hyperBg = 3;
-  source.AddChapter("Picture", {"# SHOW.EXE <PIC> & \"x\"", "ignored"});
-  source.dictionary = maker::CompileDictionary(
-      "window white on red\n"
-      "@ Apple\nAn earlier apple.\n"
-      "@ apple\nA fruit: `marks` and |bars| <stay> & \"as they stand\".\n \n"
-      "@ Pear\nAnother fruit.\n"
-      "@ Show\n # VIEW.EXE a,b <c>\n",
-      "dictionary.txt");
-  source.font.assign(maker::kFontBytes, 0x55);
-  return source;
-}
+using Pages = std::map<std::string, std::string>;
 
 Pages Export(const maker::BookSource& source) {
   const std::vector<std::uint8_t> book = maker::BuildBook(source, maker::MinimalDosStub());
   Pages pages;
   for (auto& [name, bytes] : maker::HtmlSite(maker::ReadBookFile(book))) pages[name] = bytes;
   return pages;
-}
-
-std::vector<std::string> AllMatches(const std::string& text, const std::string& pattern) {
-  std::vector<std::string> found;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-       ++it) {
-    found.push_back((*it)[1]);
-  }
-  return found;
 }
 
 // The page's text with its tags taken out (entities stay as written).

@@ -175,6 +175,7 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
       {{"info"}, maker::kExitUsage, "info needs BOOK"},
       {{"unpack", "a"}, maker::kExitUsage, "unpack needs BOOK and DIR"},
       {{"export", Path("book.exe")}, maker::kExitUsage, "export needs BOOK and --html DIR"},
+      {{"export", Path("book.exe"), "--epub"}, maker::kExitUsage, "--epub needs a file name"},
       {{"export", Path("book.exe"), "--html"}, maker::kExitUsage, "--html needs a directory"},
       {{"export", Path("src/one.txt"), "--html", Path("site")}, maker::kExitFault, "not a book"},
       {{"build", Path("none"), "-o", Path("b")},
@@ -419,6 +420,38 @@ TEST_F(MkbookCommand, ExportsIntoANewDirectoryAndNeverOverwrites) {
   EXPECT_EQ(bad.code, maker::kExitFault);
   EXPECT_NE(bad.err.find("is damaged and is not exported"), std::string::npos) << bad.err;
   EXPECT_FALSE(fs::exists(dir_.path() / "bad"));
+}
+
+TEST_F(MkbookCommand, WritesAnEpubAsANewFileOnly) {
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).code, maker::kExitOk);
+  const Outcome epub = Mkbook({"export", Path("book.exe"), "--epub", Path("book.epub")});
+  ASSERT_EQ(epub.code, maker::kExitOk) << epub.err;
+  EXPECT_NE(epub.out.find("an EPUB of 2 chapters"), std::string::npos) << epub.out;
+  const std::string written = Read(Path("book.epub"));
+  EXPECT_EQ(written.substr(0, 4), "PK\x03\x04");
+
+  // Whatever stands at the name is left as it is: a file, or a link and what it points at.
+  fs::create_symlink(Path("elsewhere"), Path("link.epub"));
+  for (const char* name : {"book.epub", "link.epub"}) {
+    const Outcome again = Mkbook({"export", Path("book.exe"), "--epub", Path(name)});
+    EXPECT_EQ(again.code, maker::kExitFault) << name;
+    EXPECT_NE(again.err.find(Path(name) + " already exists; export never overwrites"),
+              std::string::npos)
+        << again.err;
+  }
+  EXPECT_EQ(Read(Path("book.epub")), written);
+  EXPECT_FALSE(fs::exists(Path("elsewhere")));
+
+  std::string bytes = Read(Path("book.exe"));
+  bytes[maker::kDosStubSize] = 0;  // 0 chapters
+  dir_.Write("bad.exe", bytes);
+  const Outcome bad = Mkbook({"export", Path("bad.exe"), "--epub", Path("bad.epub")});
+  EXPECT_NE(bad.err.find("is damaged and is not exported"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(Path("bad.epub")));
+  const Outcome nowhere = Mkbook({"export", Path("book.exe"), "--epub", Path("none/b.epub")});
+  EXPECT_NE(nowhere.err.find("b.epub: cannot be written (No such file or directory)"),
+            std::string::npos)
+      << nowhere.err;
 }
 
 }  // namespace
