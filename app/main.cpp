@@ -18,6 +18,7 @@
 #include "app/toolkit_demo.h"
 #include "book/book_data_offset.h"
 #include "platform/file_kind.h"
+#include "platform/settings.h"
 #include "platform/terminal/host_machine.h"
 #include "platform/window/window_machine.h"
 
@@ -76,44 +77,33 @@ Carried WhatFileCarries(const std::string& path, bool own_file) {
                                                                           : Carried::Nothing;
 }
 
-// Read before the terminal is taken over; a bad setting is said there, and the reader reads it
-// before the screen is taken.
-std::size_t HeapSizeBytes() {
-  const char* kb = std::getenv("EBOOK_HEAP_KB");
-  if (kb == nullptr) return app::kDefaultHeapBytes;
-  constexpr std::size_t kFewestKb = 64;
-  constexpr std::size_t kMostKb = 1024 * 1024;
-  std::size_t value = 0;
-  bool number = *kb != '\0';
-  for (const char* c = kb; number && *c != '\0'; ++c) {
-    number = *c >= '0' && *c <= '9' && value <= kMostKb;
-    value = value * 10 + static_cast<std::size_t>(*c - '0');
+// A bad setting is said before the terminal is taken over, and the reader reads it before the
+// screen is taken.
+void ReportSettingProblems(const platform::Settings& settings) {
+  if (settings.problems.empty()) return;
+  for (const std::string& problem : settings.problems) {
+    std::fprintf(stderr, "ebook: %s\n", problem.c_str());
   }
-  if (number && value >= kFewestKb && value <= kMostKb) return value * 1024;
-  std::fprintf(stderr,
-               "ebook: EBOOK_HEAP_KB must be a whole number of KB from %zu to %zu, not \"%s\"; "
-               "using %zu.\nPress Enter to go on. ",
-               kFewestKb, kMostKb, kb, app::kDefaultHeapBytes / 1024);
+  std::fputs("Press Enter to go on. ", stderr);
   for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
-  return app::kDefaultHeapBytes;
 }
 
 // The terminal, or the window (titled with the book's name) when that is the display chosen.
-std::unique_ptr<platform::Machine> CreateMachine(bool window_option, const std::string& book) {
-  const char* setting = std::getenv("EBOOK_DISPLAY");
+std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& settings,
+                                                 bool window_option, const std::string& book) {
   const bool on_terminal = platform::terminal::StandardStreamsAreTerminal();
-  const app::DisplayChoice choice = app::ChooseDisplay(
-      setting ? std::optional<std::string>(setting) : std::nullopt, window_option, on_terminal,
-      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+  const app::DisplayChoice choice =
+      app::ChooseDisplay(settings.display, window_option, on_terminal, settings.graphical_display);
   if (!choice.warning.empty()) std::fprintf(stderr, "ebook: %s\n", choice.warning.c_str());
-  if (choice.display == app::Display::Terminal) return platform::terminal::CreateHostMachine();
+  if (choice.display == app::Display::Terminal) {
+    return platform::terminal::CreateHostMachine(settings);
+  }
   platform::window::WindowOptions options;
   options.title = book.starts_with("-") ? "ebook" : std::filesystem::path(book).filename().string();
-  if (const char* picture = std::getenv("EBOOK_SCREENSHOT"); picture != nullptr && *picture) {
-    options.screenshot_path = picture;
-  }
+  options.screenshot_path = settings.screenshot_path;
+  options.video_driver_named = settings.video_driver_named;
   try {
-    return platform::window::CreateWindowMachine(options);
+    return platform::window::CreateWindowMachine(settings, options);
   } catch (const std::runtime_error& error) {
     if (!on_terminal) throw;
     // Started from a terminal, the reader is told the book reads there as well.
@@ -180,8 +170,10 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    const std::size_t heap_bytes = HeapSizeBytes();
-    auto machine = CreateMachine(window_option, own_book ? self : args[0]);
+    const platform::Settings settings = platform::ReadSettingsFromEnvironment();
+    ReportSettingProblems(settings);
+    const std::size_t heap_bytes = settings.heap_bytes;
+    auto machine = CreateMachine(settings, window_option, own_book ? self : args[0]);
     if (own_book) {
       args.insert(args.begin(), self);
       return app::RunProgram(*machine, args, heap_bytes);

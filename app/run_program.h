@@ -13,17 +13,15 @@
 
 namespace app {
 
-constexpr std::size_t kDefaultHeapBytes = 512 * 1024;
-
 // Runs the reader (RunBook) and returns the exit code. `consent` says whether the book's commands
 // run: a book executable's do; the bare viewer asks the reader, or was told to allow them.
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
-               std::size_t heap_size_bytes = kDefaultHeapBytes,
+               std::size_t heap_size_bytes = platform::kDefaultHeapBytes,
                exec::CommandConsent consent = exec::CommandConsent::Allowed);
 // The same start and end around another body (the toolkit demo, tests).
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
                const std::function<void(Program&)>& body,
-               std::size_t heap_size_bytes = kDefaultHeapBytes,
+               std::size_t heap_size_bytes = platform::kDefaultHeapBytes,
                exec::CommandConsent consent = exec::CommandConsent::Allowed);
 
 }  // namespace app

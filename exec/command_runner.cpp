@@ -25,7 +25,7 @@ std::optional<std::string> FreeSwapFileName(screen::Session& session) {
 }
 
 std::string Comspec(screen::Session& session) {
-  return session.machine.environment().Get("COMSPEC").value_or(std::string());
+  return session.machine.settings().comspec.value_or(std::string());
 }
 
 // The run time's own execute, for the road without a swap.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "platform/settings.h"
 #include "platform/text_memory.h"
 
 namespace platform {
@@ -214,13 +215,6 @@ class VideoAdapter {
 
 // ---------------------------------------------------------------------------------------------
 
-class Environment {
- public:
-  virtual ~Environment() = default;
-  virtual std::optional<std::string> Get(const std::string& name) = 0;
-};
-
-// ---------------------------------------------------------------------------------------------
 // The program's process: its memory block, expanded memory and the child programs it starts
 
 class Process {
@@ -293,7 +287,8 @@ class Machine {
   virtual ~Machine() = default;
   virtual Console& console() = 0;
   virtual FileSystem& files() = 0;
-  virtual Environment& environment() = 0;
+  // The settings read at start (platform/settings.h).
+  virtual const Settings& settings() = 0;
   virtual VideoAdapter& video() = 0;
   virtual Process& process() = 0;
   virtual Printer& printer() = 0;

@@ -2,8 +2,9 @@
 # The layer check: which folder's code may include which folder's headers, and the only folders
 # that may include operating-system, curses or SDL headers (a row may also name one OS header, as
 # dlfcn.h). Dependencies point down only, so an include that reaches up (or sideways where the
-# table has no such edge) fails, and so does a source folder the table has no row for. Tests,
-# fuzz targets and benchmarks may include all.
+# table has no such edge) fails, and so does a source folder the table has no row for. The
+# environment is read only by the settings reader (platform/settings.cpp): a getenv anywhere else
+# fails. Tests, fuzz targets and benchmarks may include and read all.
 # Usage: check_layers.sh ROOT
 root="$1"
 cd "$root" || exit 2
@@ -70,6 +71,9 @@ FNR == 1 {
   if (target ~ sdl && !may_include(here, "sdl")) {
     print FILENAME ":" FNR ": SDL header <" target "> outside platform/window"; bad = 1
   }
+}
+/getenv[ \t]*\(/ && FILENAME != "platform/settings.cpp" {
+  print FILENAME ":" FNR ": the environment is read only by platform/settings.cpp"; bad = 1
 }
 END {
   if (bad) exit 1

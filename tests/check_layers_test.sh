@@ -53,5 +53,25 @@ fail  viewer/find.cpp             <dlfcn.h>
 fail  newfolder/thing.cpp         <string>
 fail  loose.cpp                   <string>
 CASES
+# The environment is read in one place only.
+while read -r expect file; do
+  [ -n "$expect" ] || continue
+  tree="$tmp/tree"
+  rm -rf "$tree"
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '#include <cstdlib>\nconst char* term = std::getenv("TERM");\n' >"$tree/$file"
+  if sh "$check" "$tree" >"$tmp/out" 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$expect" ]; then
+    echo "$file calling getenv: expected $expect, got $got"
+    cat "$tmp/out"
+    failed=1
+  fi
+done <<'CASES'
+pass  platform/settings.cpp
+fail  platform/terminal/host_console.cpp
+fail  app/main.cpp
+fail  platform/settings.h
+CASES
+
 [ "$failed" = 0 ] && echo "the layer check passes and fails as its table says"
 exit "$failed"

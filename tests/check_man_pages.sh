@@ -1,6 +1,6 @@
 #!/bin/sh
 # The manual pages: groff and man read them without a warning, each has the sections a reader
-# looks for, and every setting the programs read and every option they take is in its page.
+# looks for, and every option the programs take is in its page.
 # Usage: check_man_pages.sh ROOT
 root="$1"
 cd "$root" || exit 2
@@ -31,12 +31,8 @@ shown() { LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$1" 2>/dev/null | sed 's/
 ebook_page=$(shown docs/ebook.1)
 mkbook_page=$(shown docs/mkbook.1)
 
-# Every EBOOK_ setting the reader's code looks up (a quoted name), and COMSPEC.
-settings=$(grep -rhoE '"EBOOK_[A-Z0-9_]+"' app platform screen book integrity print exec viewer \
-  menu 2>/dev/null | tr -d '"' | sort -u)
-for name in $settings COMSPEC; do
-  echo "$ebook_page" | grep -q -- "^ *$name\$\|^ *$name " || fail "ebook.1: setting $name is not described"
-done
+# The settings and their defaults are checked against the settings table (platform/settings.cpp)
+# by the settings test.
 # Every long option the two programs take.
 for option in $(grep -hoE '"--[a-z][a-z-]*' app/main.cpp | tr -d '"' | sort -u); do
   echo "$ebook_page" | grep -q -- "$option" || fail "ebook.1: option $option is not described"

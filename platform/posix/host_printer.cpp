@@ -119,9 +119,8 @@ void HostPrinter::Open() {
   if (job_pid_ > 0) EndCommand();
   if (device_fd_ >= 0) ::close(device_fd_);
   device_fd_ = -1;
-  target_ = ChoosePrinterTarget(environment_.Get("EBOOK_PRINTER"),
-                                environment_.Get("EBOOK_PRINTER_CHARSET"),
-                                ExecutableOnPath("lp", environment_.Get("PATH")));
+  target_ = ChoosePrinterTarget(settings_.printer, settings_.printer_charset,
+                                ExecutableOnPath("lp", settings_.path));
   if (target_.kind == PrinterTarget::Kind::Device) OpenDevice();
 }
 

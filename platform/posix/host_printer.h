@@ -44,8 +44,9 @@ class HostPrinter final : public Printer {
   // failed.
   static constexpr int kStallLimitMs = 10'000;
 
-  explicit HostPrinter(Environment& environment, int stall_limit_ms = kStallLimitMs)
-      : environment_(environment), stall_limit_ms_(stall_limit_ms) {}
+  // The target is chosen from the settings (EBOOK_PRINTER, EBOOK_PRINTER_CHARSET, PATH) at Open.
+  explicit HostPrinter(const Settings& settings, int stall_limit_ms = kStallLimitMs)
+      : settings_(settings), stall_limit_ms_(stall_limit_ms) {}
   HostPrinter(const HostPrinter&) = delete;
   HostPrinter& operator=(const HostPrinter&) = delete;
   ~HostPrinter() override;
@@ -67,7 +68,7 @@ class HostPrinter final : public Printer {
   // 0 when every byte went out, else kStopped or a device error.
   int WriteFully(int fd, const char* data, std::size_t count, const StopCheck& stop) const;
 
-  Environment& environment_;
+  const Settings& settings_;
   int stall_limit_ms_;
   PrinterTarget target_;
   int device_fd_ = -1;

@@ -84,12 +84,6 @@ std::vector<std::string> ChildArguments(const std::string& program, const std::s
   return arguments;
 }
 
-std::string TemporaryDirectory(const char* tmpdir) {
-  std::string directory = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-  if (directory.back() != '/') directory += '/';
-  return directory;
-}
-
 void HostProcess::SetProgramBlock(std::span<std::byte> block) {
   block_capacity_ = block.size();
   block_size_ = block.size();
@@ -102,7 +96,7 @@ int HostProcess::ResizeProgramBlock(std::size_t size_bytes) {
   return dos::kOk;
 }
 
-std::string HostProcess::SwapDirectory() { return TemporaryDirectory(std::getenv("TMPDIR")); }
+std::string HostProcess::SwapDirectory() { return settings_.temporary_directory; }
 
 void HostProcess::SwapVectors() {
   if (!child_vectors_) {

@@ -29,14 +29,12 @@ class StartSignals {
 // -c and the command; any other tail is split at blanks.
 std::vector<std::string> ChildArguments(const std::string& program, const std::string& tail);
 
-// The temporary directory for swap files: TMPDIR when it is an absolute path, else /tmp; ends
-// with "/".
-std::string TemporaryDirectory(const char* tmpdir);
-
 class HostProcess final : public Process {
  public:
   // The console is handed to each child and taken back afterwards.
-  HostProcess(Console& console, const StartSignals& start) : console_(console), start_(start) {}
+  // Swap files go to the settings' temporary directory.
+  HostProcess(Console& console, const StartSignals& start, const Settings& settings)
+      : console_(console), start_(start), settings_(settings) {}
 
   void SetProgramBlock(std::span<std::byte> block) override;
   std::size_t ProgramBlockSize() override { return block_size_; }
@@ -59,6 +57,7 @@ class HostProcess final : public Process {
 
   Console& console_;
   const StartSignals& start_;
+  const Settings& settings_;
   std::size_t block_capacity_ = 0;
   std::size_t block_size_ = 0;
   bool child_vectors_ = false;  // the reader's dispositions are put aside for a child

@@ -1,16 +1,9 @@
 // The sim machine's script, settings and file helpers, forwarded to its console and drives.
 #include "platform/sim/sim_machine.h"
 
-namespace platform::sim {
-void SimEnvironment::Set(const std::string& name, const std::string& value) {
-  values_[Upper(name)] = value;
-}
+#include <stdexcept>
 
-std::optional<std::string> SimEnvironment::Get(const std::string& name) {
-  const auto it = values_.find(Upper(name));
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
-}
+namespace platform::sim {
 
 void SimMachine::PushKey(std::uint8_t character, std::uint8_t scan) {
   console_.Push(InputEvent::Key(character, scan));
@@ -50,7 +43,9 @@ void SimMachine::SetColourDisplay(bool colour) { console_.SetColourDisplay(colou
 void SimMachine::SetMousePresent(bool present) { console_.SetMousePresent(present); }
 
 void SimMachine::SetEnv(const std::string& name, const std::string& value) {
-  environment_.Set(name, value);
+  if (!ApplySetting(settings_, Upper(name), value)) {
+    throw std::invalid_argument(name + " is no setting the reader reads");
+  }
 }
 
 void SimMachine::AddFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

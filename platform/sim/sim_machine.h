@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,11 @@
 
 namespace platform::sim {
 
-class SimEnvironment : public Environment {
- public:
-  void Set(const std::string& name, const std::string& value);
-  std::optional<std::string> Get(const std::string& name) override;
-
- private:
-  std::map<std::string, std::string> values_;  // names upper-case, as DOS keeps them
-};
-
 class SimMachine : public Machine {
  public:
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
-  Environment& environment() override { return environment_; }
+  const Settings& settings() override { return settings_; }
   VideoAdapter& video() override { return console_.video(); }
   Process& process() override { return process_; }
   Printer& printer() override { return printer_; }
@@ -54,6 +44,7 @@ class SimMachine : public Machine {
   // --- Settings -----------------------------------------------------------------------------
   void SetColourDisplay(bool colour);
   void SetMousePresent(bool present);
+  // A setting read as start-up reads it; names in any case, as DOS keeps them upper-case.
   void SetEnv(const std::string& name, const std::string& value);
 
   // --- Files --------------------------------------------------------------------------------
@@ -77,7 +68,7 @@ class SimMachine : public Machine {
  private:
   SimConsole console_;
   SimFileSystem files_;
-  SimEnvironment environment_;
+  Settings settings_;
   SimProcess process_;
   SimPrinter printer_;
 };

@@ -86,14 +86,14 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 
 }  // namespace
 
-HostConsole::HostConsole(const HostOptions& options) {
+HostConsole::HostConsole(const HostOptions& options, const Settings& settings)
+    : terminal_type_(settings.term) {
   if (::isatty(kInputFd) == 0 || ::isatty(kOutputFd) == 0) {
     throw std::runtime_error("the reader needs a terminal on standard input and output");
   }
   mouse_ = options.mouse_enabled;
-  decoder_ = KeyDecoder(EscTimeoutFromSetting(std::getenv("EBOOK_ESCDELAY_MS")));
-  const char* no_colour = std::getenv("NO_COLOR");
-  no_colour_ = no_colour != nullptr && *no_colour != '\0';
+  decoder_ = KeyDecoder(settings.esc_delay_ms);
+  no_colour_ = settings.no_colour;
   Activate();
 }
 
@@ -110,9 +110,9 @@ void HostConsole::Activate() {
     posix::InstallSignalHandlers();  // before curses, so our SIGWINCH handler is the one kept
     UseUtf8Locale();
     if (!TerminalCanPlaceTheCursor(kOutputFd) || newterm(nullptr, stdout, stdin) == nullptr) {
-      const char* type = std::getenv("TERM");
       throw std::runtime_error(std::string("this terminal (TERM=") +
-                               (type != nullptr && *type != '\0' ? type : "unset") +
+                               (terminal_type_ && !terminal_type_->empty() ? *terminal_type_
+                                                                           : "unset") +
                                ") cannot be used: its type is unknown or it cannot place the "
                                "cursor; set TERM to the type of your terminal, e.g. TERM=xterm");
     }

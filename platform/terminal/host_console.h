@@ -28,7 +28,7 @@ class TerminalHandOver {
 class HostConsole final : public Console {
  public:
   // Takes over the terminal; throws std::runtime_error when there is none to take.
-  explicit HostConsole(const HostOptions& options);
+  HostConsole(const HostOptions& options, const Settings& settings);
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
   ~HostConsole() override;
@@ -100,6 +100,7 @@ class HostConsole final : public Console {
   std::uint32_t answers_taken_ = 0;
   bool suspend_pending_ = false;  // Ctrl-Z was typed
   std::string end_message_;       // printed once the terminal is given back
+  std::optional<std::string> terminal_type_;  // TERM, named when the terminal cannot be used
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
   TerminalHandOver* hand_over_ = nullptr;

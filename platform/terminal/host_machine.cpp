@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/posix/posix_machine.h"
 #include "platform/terminal/host_console.h"
 #include "platform/terminal/host_video_adapter.h"
@@ -14,8 +16,10 @@ class HostMachine final : public posix::PosixMachine {
  public:
   // The console's font is saved before the terminal is taken over, and put back after it is
   // given back for the last time.
-  explicit HostMachine(const HostOptions& options)
-      : PosixMachine(console_), video_(LinuxConsoleFont(kTerminalFd)), console_(options) {
+  HostMachine(Settings settings, const HostOptions& options)
+      : PosixMachine(console_, std::move(settings)),
+        video_(LinuxConsoleFont(kTerminalFd)),
+        console_(options, PosixMachine::settings()) {
     console_.SetHandOverListener(&video_);
   }
   Console& console() override { return console_; }
@@ -31,8 +35,8 @@ class HostMachine final : public posix::PosixMachine {
 
 bool StandardStreamsAreTerminal() { return ::isatty(0) != 0 && ::isatty(1) != 0; }
 
-std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options) {
-  return std::make_unique<HostMachine>(options);
+std::unique_ptr<Machine> CreateHostMachine(Settings settings, const HostOptions& options) {
+  return std::make_unique<HostMachine>(std::move(settings), options);
 }
 
 }  // namespace platform::terminal

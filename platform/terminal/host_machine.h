@@ -16,7 +16,7 @@ struct HostOptions {
 // and given back by Console::RestoreStartMode, by the machine's destructor, at exit and on a
 // crash; the next screen or input use takes it over again.
 // Throws std::runtime_error when standard input or output is not a terminal.
-std::unique_ptr<Machine> CreateHostMachine(const HostOptions& options = {});
+std::unique_ptr<Machine> CreateHostMachine(Settings settings, const HostOptions& options = {});
 
 // True when standard input and output are both a terminal the console could take over.
 bool StandardStreamsAreTerminal();

@@ -102,17 +102,6 @@ bool IsCsiFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || c == '$'; 
 
 }  // namespace
 
-std::uint64_t EscTimeoutFromSetting(const char* value) {
-  if (value == nullptr || *value == '\0') return KeyDecoder::kEscTimeoutMs;
-  std::uint64_t ms = 0;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return KeyDecoder::kEscTimeoutMs;
-    ms = ms * 10 + static_cast<std::uint64_t>(*c - '0');
-    if (ms > KeyDecoder::kLongestEscTimeoutMs) return KeyDecoder::kEscTimeoutMs;
-  }
-  return ms;
-}
-
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t now_ms) {
   if (bytes.empty()) return;
   pending_.append(bytes);

@@ -18,8 +18,7 @@ class KeyDecoder {
  public:
   // How long an ESC waits for the rest of a sequence before it counts as the Esc key (and ESC
   // and a letter as Alt and the letter): long enough for a sequence over a slow link.
-  static constexpr std::uint64_t kEscTimeoutMs = 200;
-  static constexpr std::uint64_t kLongestEscTimeoutMs = 10'000;
+  static constexpr std::uint64_t kEscTimeoutMs = kDefaultEscDelayMs;
 
   explicit KeyDecoder(std::uint64_t esc_timeout_ms = kEscTimeoutMs)
       : esc_timeout_ms_(esc_timeout_ms) {}
@@ -69,10 +68,5 @@ class KeyDecoder {
   std::uint32_t device_replies_ = 0;
   std::uint64_t esc_timeout_ms_ = kEscTimeoutMs;
 };
-
-// The Esc wait a setting asks for (EBOOK_ESCDELAY_MS, after the curses ESCDELAY): whole
-// milliseconds from 0 to KeyDecoder::kLongestEscTimeoutMs; anything else, or none, gives the
-// default.
-std::uint64_t EscTimeoutFromSetting(const char* value);
 
 }  // namespace platform::terminal

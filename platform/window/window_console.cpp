@@ -49,7 +49,7 @@ WindowConsole::WindowConsole(const WindowOptions& options)
   // Without a display SDL falls back to drivers that show nothing, where the reader would wait
   // unseen for keys that never come; those only serve when asked for by name (as the tests do).
   const std::string driver = Sdl().GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+  if ((driver == "offscreen" || driver == "dummy") && !options_.video_driver_named) {
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(
         "no window can be opened: there is no display (DISPLAY or "

@@ -28,6 +28,8 @@ struct WindowOptions {
   std::optional<std::string> screenshot_path;
   // The window's size in pixels; none: the largest whole scale that fits the screen.
   std::optional<WindowSize> size;
+  // SDL_VIDEODRIVER names the driver: its offscreen and dummy drivers serve only when named.
+  bool video_driver_named = false;
 };
 
 class WindowConsole final : public Console {

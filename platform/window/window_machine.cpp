@@ -1,6 +1,8 @@
 // The window machine: only the console differs from the terminal's machine.
 #include "platform/window/window_machine.h"
 
+#include <utility>
+
 #include "platform/posix/posix_machine.h"
 #include "platform/window/window_video_adapter.h"
 
@@ -9,8 +11,8 @@ namespace {
 
 class WindowMachine final : public posix::PosixMachine {
  public:
-  explicit WindowMachine(const WindowOptions& options)
-      : PosixMachine(console_), console_(options), video_(console_) {}
+  WindowMachine(Settings settings, const WindowOptions& options)
+      : PosixMachine(console_, std::move(settings)), console_(options), video_(console_) {}
   Console& console() override { return console_; }
   VideoAdapter& video() override { return video_; }
 
@@ -21,8 +23,8 @@ class WindowMachine final : public posix::PosixMachine {
 
 }  // namespace
 
-std::unique_ptr<Machine> CreateWindowMachine(const WindowOptions& options) {
-  return std::make_unique<WindowMachine>(options);
+std::unique_ptr<Machine> CreateWindowMachine(Settings settings, const WindowOptions& options) {
+  return std::make_unique<WindowMachine>(std::move(settings), options);
 }
 
 }  // namespace platform::window

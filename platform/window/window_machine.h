@@ -10,6 +10,6 @@
 namespace platform::window {
 
 // Throws std::runtime_error when no window can be opened.
-std::unique_ptr<Machine> CreateWindowMachine(const WindowOptions& options);
+std::unique_ptr<Machine> CreateWindowMachine(Settings settings, const WindowOptions& options);
 
 }  // namespace platform::window

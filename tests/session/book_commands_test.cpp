@@ -51,7 +51,7 @@ struct Reader {
   std::optional<int> Run(std::vector<std::string> args,
                          exec::CommandConsent consent = exec::CommandConsent::Allowed) {
     try {
-      return app::RunProgram(machine, std::move(args), app::kDefaultHeapBytes, consent);
+      return app::RunProgram(machine, std::move(args), platform::kDefaultHeapBytes, consent);
     } catch (const platform::sim::ScriptExhausted& e) {
       exhausted = e.what();
       return std::nullopt;

@@ -144,7 +144,7 @@ class NearMidnight : public platform::Machine, sim_test::ForwardingConsole {
       : ForwardingConsole(sim.console()), sim_(sim) {}
   platform::Console& console() override { return *this; }
   platform::FileSystem& files() override { return sim_.files(); }
-  platform::Environment& environment() override { return sim_.environment(); }
+  const platform::Settings& settings() override { return sim_.settings(); }
   platform::VideoAdapter& video() override { return sim_.video(); }
   platform::Process& process() override { return sim_.process(); }
   platform::Printer& printer() override { return sim_.printer(); }

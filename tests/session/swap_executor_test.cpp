@@ -77,7 +77,7 @@ class RecordingMachine : public platform::Machine {
   explicit RecordingMachine(platform::sim::SimMachine& sim) : sim_(sim), files_(sim.files()) {}
   platform::Console& console() override { return sim_.console(); }
   platform::FileSystem& files() override { return files_; }
-  platform::Environment& environment() override { return sim_.environment(); }
+  const platform::Settings& settings() override { return sim_.settings(); }
   platform::VideoAdapter& video() override { return sim_.video(); }
   platform::Process& process() override { return sim_.process(); }
   platform::Printer& printer() override { return sim_.printer(); }

@@ -17,7 +17,7 @@ namespace sim_test {
 // One run of the program on its own sim machine. Script the machine, then Run or RunBody.
 struct SimSession {
   platform::sim::SimMachine machine;
-  std::size_t heapBytes = app::kDefaultHeapBytes;
+  std::size_t heapBytes = platform::kDefaultHeapBytes;
   // Set by the last run: the exit code, or nothing when the script ran out first (the screen
   // then shows the moment the program waited; exhaustedReason says why).
   std::optional<int> exitCode;

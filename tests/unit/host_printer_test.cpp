@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sim/sim_machine.h"
+#include "platform/settings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -100,9 +100,9 @@ class HostPrinterTest : public ::testing::Test {
  protected:
   // A printer opened with EBOOK_PRINTER set as given and no lp on the PATH.
   HostPrinter& Printer(const std::string& setting, const std::string& charset = "") {
-    env_.Set("EBOOK_PRINTER", setting);
-    env_.Set("PATH", dir_.path().string());
-    if (!charset.empty()) env_.Set("EBOOK_PRINTER_CHARSET", charset);
+    settings_.printer = setting;
+    settings_.path = dir_.path().string();
+    if (!charset.empty()) settings_.printer_charset = charset;
     printer_.Open();
     return printer_;
   }
@@ -111,8 +111,8 @@ class HostPrinterTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
-  platform::sim::SimEnvironment env_;
-  HostPrinter printer_{env_};
+  platform::Settings settings_;
+  HostPrinter printer_{settings_};
 };
 
 TEST_F(HostPrinterTest, NoSettingAndNoLpIsNotReady) { EXPECT_FALSE(Printer("").Ready()); }

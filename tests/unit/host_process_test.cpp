@@ -34,14 +34,6 @@ TEST(HostProcess, ACommandTailBecomesTheChildsArguments) {
   }
 }
 
-TEST(HostProcess, SwapFilesGoToTheTemporaryDirectory) {
-  EXPECT_EQ(platform::posix::TemporaryDirectory(nullptr), "/tmp/");
-  EXPECT_EQ(platform::posix::TemporaryDirectory(""), "/tmp/");
-  EXPECT_EQ(platform::posix::TemporaryDirectory("relative/dir"), "/tmp/");
-  EXPECT_EQ(platform::posix::TemporaryDirectory("/var/tmp"), "/var/tmp/");
-  EXPECT_EQ(platform::posix::TemporaryDirectory("/run/user/1000/"), "/run/user/1000/");
-}
-
 TEST(HostProcess, ASwapFileIsNewOwnerOnlyAndRemovedAtTheEnd) {
   test_support::TempDir dir;
   const std::string path = (dir.path() / "~zktemp.001").string();

@@ -198,28 +198,6 @@ TEST(KeyDecoder, BytesOfOneKeyComingSlowlyStillMakeThatKey) {
   EXPECT_EQ(quick.Next(30), Key(27));
 }
 
-TEST(KeyDecoder, EscWaitSetting) {
-  const struct {
-    const char* setting;
-    std::uint64_t wait_ms;
-  } kCases[] = {
-      {nullptr, KeyDecoder::kEscTimeoutMs},
-      {"", KeyDecoder::kEscTimeoutMs},
-      {"0", 0},
-      {"80", 80},
-      {"10000", 10000},
-      {"10001", KeyDecoder::kEscTimeoutMs},
-      {"99999999999999999999999", KeyDecoder::kEscTimeoutMs},
-      {"-5", KeyDecoder::kEscTimeoutMs},
-      {"100ms", KeyDecoder::kEscTimeoutMs},
-      {" 100", KeyDecoder::kEscTimeoutMs},
-  };
-  for (const auto& [setting, wait_ms] : kCases) {
-    EXPECT_EQ(platform::terminal::EscTimeoutFromSetting(setting), wait_ms)
-        << (setting ? setting : "(unset)");
-  }
-}
-
 TEST(KeyDecoder, EscThenKeyTypedLaterAreTwoKeys) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 0);

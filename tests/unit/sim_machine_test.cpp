@@ -248,11 +248,12 @@ TEST(SimDrives, RenameReplacesTheTargetAndMovesDirectories) {
   EXPECT_EQ(files.Rename("C:\\NONE", "C:\\X"), platform::dos::kFileNotFound);
 }
 
-TEST(SimEnvironment, NamesAreCaseInsensitive) {
+TEST(SimSettings, NamesAreCaseInsensitive) {
   SimMachine machine;
   machine.SetEnv("comspec", "C:\\COMMAND.COM");
-  EXPECT_EQ(machine.environment().Get("COMSPEC"), "C:\\COMMAND.COM");
-  EXPECT_EQ(machine.environment().Get("PATH"), std::nullopt);
+  EXPECT_EQ(machine.settings().comspec, "C:\\COMMAND.COM");
+  EXPECT_EQ(machine.settings().path, std::nullopt);
+  EXPECT_THROW(machine.SetEnv("NO_SUCH_SETTING", "x"), std::invalid_argument);
 }
 
 // --- Video adapter --------------------------------------------------------------------------

@@ -34,7 +34,7 @@ class ScriptedWindowMachine final : public platform::Machine {
       : inner_(OpenWindowMachine()), recorder_(*this), steps_(std::move(steps)) {}
   platform::Console& console() override { return recorder_; }
   platform::FileSystem& files() override { return inner_->files(); }
-  platform::Environment& environment() override { return inner_->environment(); }
+  const platform::Settings& settings() override { return inner_->settings(); }
   platform::VideoAdapter& video() override { return inner_->video(); }
   platform::Process& process() override { return inner_->process(); }
   platform::Printer& printer() override { return inner_->printer(); }

@@ -24,8 +24,9 @@ using platform::window::WindowConsole;
 std::unique_ptr<platform::Machine> OpenWindowMachine(platform::window::WindowOptions options) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!options.size) options.size = kTestWindow;
+  options.video_driver_named = true;
   try {
-    return platform::window::CreateWindowMachine(options);
+    return platform::window::CreateWindowMachine(platform::Settings{}, options);
   } catch (const std::exception& error) {
     ADD_FAILURE() << "the window tests need SDL2's offscreen video driver (libsdl2-dev): "
                   << error.what();
