@@ -24,7 +24,7 @@ namespace key {
 constexpr KeyCode kEnter = 13, kEsc = 27, kSpace = 32;
 constexpr KeyCode kMouseUp = 128, kMouseDown = 129, kMouseLeft = 130, kMouseRight = 131;
 constexpr KeyCode kRightButton = 132, kLeftButton = 133;
-constexpr KeyCode kAltP = 153, kAltD = 160, kF1 = 187;
+constexpr KeyCode kAltP = 153, kAltD = 160, kAltF = 161, kF1 = 187;
 constexpr KeyCode kHome = 199, kUp = 200, kPgUp = 201, kEnd = 207, kDown = 208, kPgDn = 209;
 }  // namespace key
 

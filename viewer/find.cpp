@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "screen/message_bar.h"
@@ -18,22 +19,77 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Opens the one-line prompt box on row 25 and reads the reply in the status colours.
-std::string AskOnStatusRow(screen::Session& session, const book::ChapterSettings& settings,
-                           int last_column, const std::string& prompt) {
+// Eight bytes in each of which byte is set.
+std::uint64_t EveryByte(std::uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// Whether any of the eight bytes of `word` is zero.
+bool AnyZeroByte(std::uint64_t word) {
+  return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+}  // namespace
+
+TextMatcher::TextMatcher(std::string_view wanted, const platform::CodePage& page) {
+  for (unsigned c = 0; c < 256; ++c) fold_[c] = page.FoldCase(static_cast<std::uint8_t>(c));
+  for (const char c : wanted) wanted_ += static_cast<char>(fold_[static_cast<std::uint8_t>(c)]);
+  if (wanted_.empty()) return;
+  int firsts = 0;
+  for (unsigned c = 0; c < 256; ++c) {
+    if (fold_[c] != static_cast<std::uint8_t>(wanted_[0])) continue;
+    if (firsts < 2) firsts_[static_cast<std::size_t>(firsts)] = static_cast<std::uint8_t>(c);
+    ++firsts;
+  }
+  if (firsts == 1) firsts_[1] = firsts_[0];
+  scanFirsts_ = firsts <= 2;
+}
+
+bool TextMatcher::MatchesAt(std::string_view line, std::size_t at) const {
+  if (line.size() - at < wanted_.size()) return false;
+  for (std::size_t i = 0; i < wanted_.size(); ++i) {
+    if (fold_[static_cast<std::uint8_t>(line[at + i])] != static_cast<std::uint8_t>(wanted_[i]))
+      return false;
+  }
+  return true;
+}
+
+std::size_t TextMatcher::Find(std::string_view line) const {
+  if (wanted_.empty() || line.size() < wanted_.size()) return std::string_view::npos;
+  const std::size_t last = line.size() - wanted_.size();
+  const std::uint64_t first_a = EveryByte(firsts_[0]);
+  const std::uint64_t first_b = EveryByte(firsts_[1]);
+  std::size_t at = 0;
+  while (at <= last) {
+    if (scanFirsts_ && at + 8 <= line.size()) {
+      // Eight places none of which holds a first character are passed over at once.
+      std::uint64_t word = 0;
+      std::memcpy(&word, line.data() + at, sizeof word);
+      if (!AnyZeroByte(word ^ first_a) && !AnyZeroByte(word ^ first_b)) {
+        at += 8;
+        continue;
+      }
+      for (const std::size_t end = std::min(at + 8, last + 1); at < end; ++at) {
+        if (MatchesAt(line, at)) return at;
+      }
+      continue;
+    }
+    if (MatchesAt(line, at)) return at;
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+std::string AskOnStatusRow(screen::Session& session, screen::TextAttr colours, int last_column,
+                           const std::string& prompt) {
   auto& toolkit = session.toolkit;
-  const screen::TextAttr status = StatusColours(settings);
-  toolkit.OpenBox(1, kStatusRow, last_column, kStatusRow, status, 0);
-  toolkit.WriteAt(1, kStatusRow, status, prompt);
+  toolkit.OpenBox(1, kStatusRow, last_column, kStatusRow, colours, 0);
+  toolkit.WriteAt(1, kStatusRow, colours, prompt);
   toolkit.CursorTo(static_cast<int>(prompt.size()) + 1, kStatusRow);
-  screen::SetColours(toolkit, status.fg, status.bg);
+  screen::SetColours(toolkit, colours.fg, colours.bg);
   std::string reply = session.run_time.ReadLine();
   toolkit.CloseBox();
   if (reply.size() > kMaxFindText) reply.resize(kMaxFindText);
   return reply;
 }
-
-}  // namespace
 
 std::optional<std::int16_t> LineNumberFromReply(std::string_view reply) {
   std::size_t i = 0;
@@ -61,18 +117,18 @@ std::optional<std::int16_t> LineNumberFromReply(std::string_view reply) {
 }
 
 void AskFind(screen::Session& session, const book::BookState& book, ViewerState& state) {
-  state.findText = AskOnStatusRow(session, book.settings, 40, "Find : ");
+  state.findText = AskOnStatusRow(session, StatusColours(book.settings), 40, "Find : ");
   SearchFrom(book.text, state);
 }
 
 void SearchFrom(const book::ChapterText& text, ViewerState& state) {
   const int line_count = text.lineCount;
   if (state.findLine > line_count || state.findText.empty()) return;
-  const std::string wanted = screen::UpperCase(state.findText);
+  const TextMatcher matcher(state.findText);
   // A search started before line 1 (after going to a negative line) begins at the first line.
   for (int i = std::max<int>(state.findLine, 1); i <= line_count; ++i) {
     const std::string line(text.Line(i));
-    const std::size_t found = screen::UpperCase(line).find(wanted);
+    const std::size_t found = matcher.Find(line);
     if (found == std::string::npos) continue;
     const int p = static_cast<int>(found) + 1;
     state.matchText = line.substr(found, state.findText.size());
@@ -87,7 +143,7 @@ void SearchFrom(const book::ChapterText& text, ViewerState& state) {
 
 void AskGotoLine(screen::Session& session, const book::ChapterSettings& settings,
                  ViewerState& state) {
-  const std::string reply = AskOnStatusRow(session, settings, 12, "Line # ");
+  const std::string reply = AskOnStatusRow(session, StatusColours(settings), 12, "Line # ");
   if (const auto line = LineNumberFromReply(reply)) state.topLine = *line;
   state.gotoRequested = true;
 }

@@ -39,6 +39,7 @@ constexpr auto kKeyActions = std::to_array<std::pair<screen::KeyCode, ViewerActi
     {k::kAltP, ViewerAction::PrintChapter},
     {k::kAltD, ViewerAction::PrintToDisk},
     {k::kF1, ViewerAction::Help},
+    {k::kAltF, ViewerAction::FindInBook},
     // The keys of other pagers (less, more, man), on codes the book's own table leaves free.
     {' ', ViewerAction::PageDown},
     {'b', ViewerAction::PageUp},

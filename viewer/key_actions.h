@@ -27,6 +27,7 @@ enum class ViewerAction : std::uint8_t {
   PrintChapter,
   PrintToDisk,
   Help,
+  FindInBook,
 };
 
 // The action of a key code; None for a key the viewer does not know.

@@ -75,8 +75,8 @@ void FindNext(screen::Session& session, const book::BookState& book, ViewerState
 }
 
 void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryState& dictionary,
-              screen::PickerState& picker, exec::CommandRunnerState& commands, ViewerState& state,
-              screen::KeyCode key) {
+              screen::PickerState& picker, exec::CommandRunnerState& commands,
+              const OpenMatch& open_match, ViewerState& state, screen::KeyCode key) {
   const ViewerAction action = ActionOfKey(key);
   state.topLine = TopLineAfter(action, state.topLine, state.windowHeight, book.text.lineCount);
   switch (action) {
@@ -102,6 +102,9 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
       break;
     case ViewerAction::Help:
       ShowHelp(session, book.header);
+      break;
+    case ViewerAction::FindInBook:
+      RunBookSearch(session, book, dictionary, commands, StatusColours(book.settings), open_match);
       break;
     case ViewerAction::PrintScreen:
       print::PrintScreen(session, book.text, book.settings, state.topLine, state.bottomLine);
@@ -146,7 +149,8 @@ void DrawLine(screen::Session& session, const book::BookState& book, ViewerState
 
 void ViewChapter(screen::Session& session, const book::BookState& book, BookmarkState& bookmarks,
                  DictionaryState& dictionary, screen::PickerState& picker,
-                 exec::CommandRunnerState& commands) {
+                 exec::CommandRunnerState& commands, const OpenMatch& open_match,
+                 const MatchPlace* start_at) {
   auto& toolkit = session.toolkit;
   const auto& settings = book.settings;
   const int line_count = book.text.lineCount;
@@ -155,7 +159,15 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
   FillStatusSlots(settings, state);
   state.windowHeight = static_cast<std::int16_t>(std::min(kWindowRows, line_count));
   const std::int16_t remembered = bookmarks.Entry(book.currentChapter);
-  if (remembered > 1) AskResume(session, remembered, state);
+  if (start_at != nullptr) {
+    // Found as F finds it, so the match shows and N goes on from it.
+    state.findText = start_at->findText;
+    state.findLine = static_cast<std::int16_t>(start_at->line);
+    state.topLine = state.findLine;
+    SearchFrom(book.text, state);
+  } else if (remembered > 1) {
+    AskResume(session, remembered, state);
+  }
   toolkit.CursorOff();
   session.run_time.ClearScreen();
   screen::SetColours(toolkit, settings.textFg, settings.textBg);
@@ -180,7 +192,7 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
     state.redrawRequested = false;
     state.gotoRequested = false;
     state.previousTop = state.topLine;
-    ActOnKey(session, book, dictionary, picker, commands, state, toolkit.ReadKeyCode());
+    ActOnKey(session, book, dictionary, picker, commands, open_match, state, toolkit.ReadKeyCode());
   }
 
   if (settings.bookmarkEnabled) {

@@ -40,6 +40,7 @@ TEST(ViewerKeys, EveryKeyCodeHasItsAction) {
       {'p', A::PrintScreen},
       {k::kAltP, A::PrintChapter},
       {k::kAltD, A::PrintToDisk},
+      {k::kAltF, A::FindInBook},
       {k::kF1, A::Help},
       // Other pagers' keys, where the book's table has none (Ctrl-L among the keys without one).
       {' ', A::PageDown},
