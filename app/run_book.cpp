@@ -39,7 +39,7 @@ void RunBook(Program& program) {
   book::BookState& book = program.book;
 
   toolkit.CursorOff();
-  integrity::VerifySelf(session, program.BookPath());
+  const integrity::SelfCheckFigures figures = integrity::VerifySelf(session, program.BookPath());
   if (rt.heap().LargestFreeBlock() < kMinimumFreeBlockBytes) {
     screen::ShowMessage(toolkit, "Insufficient Memory to Execute");
     toolkit.CursorOn();
@@ -47,7 +47,8 @@ void RunBook(Program& program) {
     rt.Halt(0);
   }
   book.fontLoaded = false;
-  viewer::LoadBookmarks(session, program.bookmarks, program.BookPath());
+  viewer::LoadBookmarks(session, program.bookmarks,
+                        {program.BookPath(), figures.fileSize, figures.storedSum});
   book::OpenBook(session, book, program.BookPath());
   // Any argument at all, even one that opens no chapter, leaves the start command out.
   if (!book.header.startCommand.empty() && program.Argument1().empty()) {

@@ -25,7 +25,7 @@ std::uint32_t AddBlock(platform::RunTime& rt, platform::FileHandle file, std::by
 
 }  // namespace
 
-void VerifySelf(screen::Session& session, const std::string& path) {
+SelfCheckFigures VerifySelf(screen::Session& session, const std::string& path) {
   platform::RunTime& rt = session.run_time;
   screen::Toolkit& toolkit = session.toolkit;
   rt.ClearScreen();
@@ -55,6 +55,7 @@ void VerifySelf(screen::Session& session, const std::string& path) {
   rt.RestoreStartAttribute();
   rt.ClearScreen();
   toolkit.CursorOn();
+  return {file_size, stored};
 }
 
 void ShowDamageWarning(screen::Session& session, const std::string& name) {

@@ -106,9 +106,10 @@ class Console {
   // nothing to hand over keep the defaults.
   virtual void ReleaseTerminal() {}
   virtual void ReclaimTerminal() {}
-  // While nothing of the screen can be seen (a terminal too small for it), keeps the message of
-  // the program's end to show once the terminal is given back, and answers true; otherwise
-  // false, and the caller shows it on the screen.
+  // Keeps the message of the program's end to show again once the terminal is given back (the
+  // host prints it on the normal screen and to standard error), so it outlives the book's
+  // screen. Answers true while nothing of the screen can be seen (a terminal too small for it):
+  // the caller then does not show it on the screen; otherwise false.
   virtual bool KeepEndMessage(const std::string&) { return false; }
 
   // Input. Present() is called by the console itself before any wait.
@@ -176,6 +177,9 @@ class FileSystem {
   // First entry matching the pattern (wild cards * and ?) with any of the given attributes.
   virtual Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) = 0;
   virtual Result<std::string> CurrentDirectory() = 0;
+  // Creates a directory and any of its parents that are missing, for the user alone (the host
+  // makes each new one owner-only); kOk when it is a directory already.
+  virtual int MakeDirectory(const std::string& path) = 0;
   virtual int ChangeDirectory(const std::string& path) = 0;
   // Free bytes on the drive that holds path: the drive its letter names, else the current drive;
   // kInvalidDrive when there is no such drive. The host measures the file system of the path.

@@ -58,6 +58,7 @@ int RunTime::RunExitChain(const ProgramEnd& end) {
   exit_code_ = end.exitCode;
   error_address_ = end.errorAddress;
   end_reported_ = end_reported_ || end.reported;
+  ending_ = true;
   if (end.immediate) return exit_code_;
   while (!exit_chain_.empty()) {
     // Taken out before it runs, so an error inside a procedure never calls it again.
@@ -173,7 +174,7 @@ int RunTime::PrinterResult(int error) {
 
 void RunTime::CheckBreak() {
   Console& console = machine_.console();
-  if (!console.TakeBreak()) return;
+  if (!console.TakeBreak() || ending_) return;
   console.FlushInput();
   Put("^C\r\n");
   Halt(rte::kBreakExitCode);

@@ -88,7 +88,8 @@ class RunTime {
 
   // --- Console ------------------------------------------------------------------------------
   // Ctrl-Break is acted on at the next key read or console output: flush, echo "^C" and a line
-  // end at the cursor, end with exit code 255.
+  // end at the cursor, end with exit code 255. Once the program is ending (the exit chain runs)
+  // it is dropped, so the end has one report and its own exit code.
   void CheckBreak();
   void SetTextAttribute(std::uint8_t attribute) { text_attribute_ = attribute; }
   std::uint8_t TextAttribute() const { return text_attribute_; }
@@ -114,6 +115,7 @@ class RunTime {
   int exit_code_ = 0;
   bool error_address_ = false;
   bool end_reported_ = false;
+  bool ending_ = false;  // the exit chain runs: a Ctrl-Break then ends nothing more
   std::uint8_t start_text_attribute_ = 0x07;
   std::uint8_t text_attribute_ = 0x07;
 };

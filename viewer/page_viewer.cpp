@@ -173,6 +173,7 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
   screen::SetColours(toolkit, settings.textFg, settings.textBg);
   session.run_time.ClearScreen();
   WriteStatusText(session, settings, state);
+  if (settings.bookmarkEnabled) bookmarks.openChapter = book.currentChapter;
 
   while (!state.quitRequested) {
     screen::SetColours(toolkit, settings.textFg, settings.textBg);
@@ -192,13 +193,12 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
     state.redrawRequested = false;
     state.gotoRequested = false;
     state.previousTop = state.topLine;
+    bookmarks.openTopLine = state.topLine;
     ActOnKey(session, book, dictionary, picker, commands, open_match, state, toolkit.ReadKeyCode());
   }
 
-  if (settings.bookmarkEnabled) {
-    bookmarks.SetEntry(book.currentChapter, state.topLine);
-    SaveBookmarks(session, bookmarks);
-  }
+  bookmarks.openChapter = 0;
+  if (settings.bookmarkEnabled) KeepPlace(session, bookmarks, book.currentChapter, state.topLine);
 }
 
 }  // namespace viewer

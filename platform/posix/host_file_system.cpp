@@ -210,6 +210,19 @@ int HostFileSystem::Close(FileHandle file) {
   return ::close(file) == 0 || errno == EINTR ? dos::kOk : DosErrorFromErrno(errno, false);
 }
 
+int HostFileSystem::MakeDirectory(const std::string& path) {
+  const std::string posix = PosixPath(path);
+  if (IsDirectory(posix)) return dos::kOk;
+  const std::size_t parent_end = posix.find_last_of('/');
+  if (parent_end != std::string::npos && parent_end > 0) {
+    if (const int error = MakeDirectory(posix.substr(0, parent_end))) return error;
+  }
+  if (::mkdir(posix.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectory(posix))) {
+    return dos::kOk;
+  }
+  return errno == EEXIST ? dos::kAccessDenied : ErrorFor(errno, posix);
+}
+
 int HostFileSystem::Erase(const std::string& path) {
   const std::string posix = PosixPath(path);
   if (IsDirectory(posix)) return dos::kAccessDenied;

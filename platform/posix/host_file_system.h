@@ -37,6 +37,7 @@ class HostFileSystem final : public FileSystem {
   Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) override;
   Result<std::string> CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
   std::string NamePart(const std::string& path) override;
 

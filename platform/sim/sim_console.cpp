@@ -57,9 +57,8 @@ void SimConsole::ReclaimTerminal() {
 }
 
 bool SimConsole::KeepEndMessage(const std::string& text) {
-  if (!screen_hidden_) return false;
   kept_end_message_ = text;
-  return true;
+  return screen_hidden_;
 }
 
 void SimConsole::TakeScriptedBreak() {

@@ -372,6 +372,14 @@ Result<std::string> SimFileSystem::CurrentDirectory() {
   return {std::string(1, current_drive_) + ":" + drives_[current_drive_].current_dir, dos::kOk};
 }
 
+int SimFileSystem::MakeDirectory(const std::string& path) {
+  if (const int failure = TakeFailure(FileOp::MakeDirectory)) return failure;
+  const Node* node = Find(FullPath(path));
+  if (node != nullptr && !node->directory) return dos::kAccessDenied;
+  AddDirectory(path);
+  return dos::kOk;
+}
+
 int SimFileSystem::ChangeDirectory(const std::string& path) {
   if (const int failure = TakeFailure(FileOp::ChangeDirectory)) return failure;
   const std::string full = FullPath(path);

@@ -31,6 +31,7 @@ enum class FileOp : std::uint8_t {
   FindFirst,
   CurrentDirectory,
   ChangeDirectory,
+  MakeDirectory,
   FreeSpace,
 };
 
@@ -75,6 +76,7 @@ class SimFileSystem : public FileSystem {
   Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) override;
   Result<std::string> CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
   std::string NamePart(const std::string& path) override;
 

@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/terminal/host_console.h"
@@ -22,7 +23,10 @@ void HostConsole::RestoreStartMode() {
   // Keys typed ahead and mouse reports still in flight belong to the reader, not to the shell.
   ::tcflush(kInputFd, TCIFLUSH);
   if (!end_message_.empty()) {
-    WriteToTerminal(kErrorFd, Cp437ToUtf8(end_message_) + "\n");
+    // On the terminal's normal screen, and in standard error wherever that goes.
+    const std::string line = Cp437ToUtf8(end_message_) + "\n";
+    if (::isatty(kErrorFd) == 0) WriteToTerminal(kOutputFd, line);
+    WriteToTerminal(kErrorFd, line);
     end_message_.clear();
   }
 }
@@ -30,9 +34,9 @@ void HostConsole::RestoreStartMode() {
 bool HostConsole::TooSmall() const { return LINES < kRows || COLS < kColumns; }
 
 bool HostConsole::KeepEndMessage(const std::string& text) {
-  if (!active_ || !TooSmall()) return false;
+  if (!active_) return false;
   end_message_ = text;
-  return true;
+  return TooSmall();
 }
 
 void HostConsole::ReleaseTerminal() {

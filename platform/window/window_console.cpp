@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/cp437.h"
 #include "platform/posix/signals.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/png_file.h"
@@ -80,6 +81,13 @@ WindowConsole::~WindowConsole() {
   Sdl().StopTextInput();
   Sdl().DestroyWindow(window_);
   Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+  // The window is gone with the report in it: standard error keeps its line.
+  if (!end_message_.empty()) std::fprintf(stderr, "%s\n", Cp437ToUtf8(end_message_).c_str());
+}
+
+bool WindowConsole::KeepEndMessage(const std::string& text) {
+  end_message_ = text;
+  return false;
 }
 
 void WindowConsole::Present() {

@@ -51,6 +51,7 @@ class WindowConsole final : public Console {
   MouseState ReadMouse() override;
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;
+  bool KeepEndMessage(const std::string& text) override;
   bool TakeBreak() override;
   bool StopPending() override;
 
@@ -88,6 +89,7 @@ class WindowConsole final : public Console {
   MouseState mouse_;
   bool swallow_text_ = false;  // text input of the last key press is not typed text
   bool break_pending_ = false;
+  std::string end_message_;  // the report of the end, for standard error
   bool closed_ = false;  // the window was closed
   bool end_picture_taken_ = false;
 };

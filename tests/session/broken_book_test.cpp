@@ -75,7 +75,7 @@ TEST(BrokenBooks, EachKindEndsAsTheTableSays) {
          sim.simFiles().FailNext(FileOp::Create, platform::dos::kPathNotFound);
          sim.PushKey(' ');
        },
-       "Abnormal exit: - Error: 3 - Path not found", 1},
+       "The place could not be kept: Path not found", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);

@@ -63,6 +63,7 @@ class RecordingFiles : public platform::FileSystem {
   }
   platform::Result<std::string> CurrentDirectory() override { return inner_.CurrentDirectory(); }
   int ChangeDirectory(const std::string& p) override { return inner_.ChangeDirectory(p); }
+  int MakeDirectory(const std::string& p) override { return inner_.MakeDirectory(p); }
   platform::Result<std::uint64_t> FreeSpace(const std::string& p) override {
     return inner_.FreeSpace(p);
   }

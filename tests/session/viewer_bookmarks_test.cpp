@@ -1,5 +1,5 @@
-// The bookmark file: what leaving a chapter writes, what start-up reads, the resume prompt, and
-// a save that fails part-way.
+// The bookmark file: where it is kept, what leaving a chapter writes, what start-up reads, the
+// resume prompt, a save that fails part-way, and the place kept at every end.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -148,8 +148,9 @@ TEST(Bookmarks, AShorterFileEndsWithTheReadErrorReport) {
 }
 
 // The new table goes to a file beside the old one and is renamed over it, so a save that fails
-// at any step leaves the old table whole and no partial copy behind.
-TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheErrorReport) {
+// at any step leaves the old table whole and no partial copy behind; the reader says so and
+// goes on.
+TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndTheReaderGoesOn) {
   const struct {
     const char* name;
     FileOp op;
@@ -159,6 +160,7 @@ TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheErrorReport) {
       {"write", FileOp::Write, platform::dos::kDiskFull},
       {"rename", FileOp::Rename, platform::dos::kAccessDenied},
   };
+  const char* const reasons[] = {"Access denied", "Disk write error (full?)", "Access denied"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimMachine machine;
@@ -168,10 +170,81 @@ TEST(Bookmarks, AFailedSaveKeepsTheOldFileAndEndsWithTheErrorReport) {
     machine.PushExtended(scan::kPgDn);
     machine.PushKey(27);
     machine.FailNext(c.op, c.dos_code);  // only the save creates, writes or renames
-    machine.PushKey(' ');                // dismisses the report
-    EXPECT_EQ(RunReader(machine), 1) << machine.Dump();
+    EXPECT_FALSE(RunReader(machine));     // the message waits for a key
+    EXPECT_NE(machine.RowText(19).find(std::string("The place could not be kept: ") +
+                                       reasons[&c - cases]),
+              std::string::npos)
+        << machine.Dump();
     EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 30));
     EXPECT_FALSE(machine.FileExists("C:\\BOOK.BM$"));
+  }
+}
+
+TEST(BookmarkFile, WhereThePlacesAreKept) {
+  const viewer::BookIdentity book{"/books/a/GUIDE.EXE", 1000, 0x12345678};
+  const std::string digest = viewer::BookDigest(book);
+  const std::optional<std::string> unset;
+  struct Case {
+    viewer::BookmarkSettings settings;
+    bool in_current_directory;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{unset, "/state", "/home/me"}, false, "/state/ebook/GUIDE-" + digest + ".BMK"},
+      {{unset, unset, "/home/me"}, false, "/home/me/.local/state/ebook/GUIDE-" + digest + ".BMK"},
+      {{"", "", "/home/me/"}, false, "/home/me/.local/state/ebook/GUIDE-" + digest + ".BMK"},
+      {{unset, "relative", "/home/me"}, false,
+       "/home/me/.local/state/ebook/GUIDE-" + digest + ".BMK"},  // not absolute: ignored
+      {{unset, "/state", "/home/me"}, true, "GUIDE.BMK"},       // the file there already
+      {{".", "/state", "/home/me"}, false, "GUIDE.BMK"},
+      {{"/places", "/state", "/home/me"}, true, "/places/GUIDE.BMK"},
+      {{unset, unset, unset}, false, "GUIDE.BMK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(viewer::ChooseBookmarkFile("GUIDE", book, c.settings, c.in_current_directory),
+              c.file);
+  }
+  // Another path, size or sum is another book.
+  EXPECT_EQ(digest.size(), 8u);
+  EXPECT_NE(viewer::BookDigest({"/books/b/GUIDE.EXE", 1000, 0x12345678}), digest);
+  EXPECT_NE(viewer::BookDigest({"/books/a/GUIDE.EXE", 1001, 0x12345678}), digest);
+  EXPECT_NE(viewer::BookDigest({"/books/a/GUIDE.EXE", 1000, 0x12345679}), digest);
+}
+
+TEST(Bookmarks, TheStoreIsMadeAtTheFirstSave) {
+  SimMachine machine;
+  InstallBook(machine, OneChapterBook(NumberedLines(100)));
+  machine.SetEnv("XDG_STATE_HOME", "C:\\STATE");
+  machine.PushExtended(scan::kPgDn);
+  machine.PushKey(27);
+  ASSERT_EQ(RunReader(machine), 0) << machine.Dump();
+  EXPECT_FALSE(machine.FileExists(kBookmarkPath));
+  const auto found = machine.files().FindFirst("C:\\STATE\\EBOOK\\BOOK-*.BMK", platform::attr::kAny);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(machine.FileBytes("C:\\STATE\\EBOOK\\" + found.value.name), TableWith(1, 25));
+}
+
+// Ctrl-Break and a run-time error end through the report, and keep the place as leaving does.
+TEST(Bookmarks, EveryEndKeepsThePlace) {
+  for (const bool by_break : {true, false}) {
+    SCOPED_TRACE(by_break ? "Ctrl-Break" : "run-time error");
+    SimMachine machine;
+    InstallBook(machine, OneChapterBook(NumberedLines(100)));
+    machine.AddFile(kBookmarkPath, TableWith(1, 1));
+    machine.PushExtended(scan::kPgDn);
+    if (by_break) {
+      machine.PushBreak();
+      machine.PushWait(10);  // the break flushes the keys typed ahead, not those after this
+    } else {
+      machine.simPrinter().SetReady(true);
+      machine.simFiles().AddDirectory("C:\\OUT");
+      machine.PushKey(0, scan::kAltD);  // Print to Disk onto a directory: error 5
+      for (const char c : std::string("OUT\r")) machine.PushKey(static_cast<std::uint8_t>(c));
+    }
+    machine.PushKey(' ');
+    EXPECT_EQ(RunReader(machine), 1) << machine.Dump();
+    EXPECT_EQ(machine.FileBytes(kBookmarkPath), TableWith(1, 25));
   }
 }
 

@@ -1,7 +1,8 @@
 // Books and files the reader cannot use, in a real terminal: a book whose own executable header
 // is damaged, book files that are damaged, FIFOs, devices or directories, bookmark files that
-// cannot be used, a book name too long for its bookmark name, a bad memory setting, and saves
-// into a vanished directory or onto a full disk.
+// cannot be used, a book name too long for its bookmark name, a bad memory setting, saves into
+// a vanished directory or onto a full disk, and places kept in the user's store from a
+// read-only current directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -168,8 +169,8 @@ TEST_F(BrokenBooks, BadMemorySettingIsSaidBeforeTheScreen) {
 
 // A save that cannot be made, on the real file system: the directory the reader runs in removed
 // while a chapter is open, and a disk full (a file size limit of 0 stands in for one). The
-// report ends the program in good order, and the old bookmark file stays whole.
-TEST_F(BrokenBooks, SaveIntoAVanishedDirectoryOrAFullDiskEndsThroughTheReport) {
+// reader says the place could not be kept and goes on; the old bookmark file stays whole.
+TEST_F(BrokenBooks, SaveIntoAVanishedDirectoryOrAFullDiskIsSaidAndTheReaderGoesOn) {
   const std::string book = Write("guide", book_);
   {
     const fs::path gone = dir_ / "gone";
@@ -180,10 +181,10 @@ TEST_F(BrokenBooks, SaveIntoAVanishedDirectoryOrAFullDiskEndsThroughTheReport) {
     ASSERT_TRUE(term.WaitForText("Second chapter", 1)) << term.Dump();
     fs::remove(gone);
     term.Send("q");
-    EXPECT_TRUE(term.WaitForText("Abnormal exit: - Error: 3 - Path not found", 19)) << term.Dump();
+    EXPECT_TRUE(term.WaitForText("The place could not be kept: Path not found", 19)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-    EXPECT_EQ(term.ExitCode(), 1);
+    EXPECT_EQ(term.ExitCode(), 0);
     EXPECT_EQ(term.RestoreProblems(), "");
   }
   const std::vector<std::uint8_t> old_table(500, 7);
@@ -193,13 +194,57 @@ TEST_F(BrokenBooks, SaveIntoAVanishedDirectoryOrAFullDiskEndsThroughTheReport) {
   term.Send("n");
   ASSERT_TRUE(term.WaitForText("Second chapter", 1)) << term.Dump();
   term.Send("q");
-  EXPECT_TRUE(term.WaitForText("Abnormal exit: - Error: 101 - Disk write error (full?)", 19))
+  EXPECT_TRUE(term.WaitForText("The place could not be kept: Disk write error (full?)", 19))
       << term.Dump();
   term.Send(" ");
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-  EXPECT_EQ(term.ExitCode(), 1);
+  EXPECT_EQ(term.ExitCode(), 0);
   EXPECT_EQ(ReadAll(dir_ / "guide.BMK"), old_table);
   EXPECT_FALSE(fs::exists(dir_ / "guide.BM$"));
+}
+
+// Read from a directory nobody can write in (/proc, read-only even for root), two books of the
+// same file name keep their places apart in the user's store, and every visit offers its own.
+TEST_F(BrokenBooks, SameNamedBooksKeepTheirPlacesInTheStoreFromAReadOnlyDirectory) {
+  maker::BookSource source;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("Line " + std::to_string(i));
+  source.AddChapter("Long", lines).bookmarkEnabled = true;
+  const auto book = maker::BuildBook(source, ReadAll(EBOOK_BINARY));
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  const std::string first = Write("a/BOOK.EXE", book);
+  const std::string second = Write("b/BOOK.EXE", book);
+  const fs::path store = dir_ / "state";
+  PtyOptions options;
+  options.working_directory = "/proc";
+  options.environment = {{"EBOOK_BOOKMARKS", ""}, {"XDG_STATE_HOME", store.string()}};
+  const auto read = [&](const std::string& path, const std::string& keys) {
+    PtyTerminal term(path, {}, options);
+    ASSERT_TRUE(term.WaitForText("Line 1", 1)) << term.Dump();
+    term.Send(keys);
+    term.Send("q");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 0) << term.Dump();
+  };
+  read(first, "\x1b[6~");            // Page Down: top line 25
+  read(second, "\x1b[B\x1b[B\x1b[B");  // three lines down: top line 4
+  for (const auto& [path, top] : {std::pair{first, "Line 25"}, std::pair{second, "Line 4"}}) {
+    PtyTerminal term(path, {}, options);
+    ASSERT_TRUE(term.WaitForText("Resume (y/n) ?", 11)) << term.Dump();
+    term.Send("y");
+    ASSERT_TRUE(term.WaitForText(top, 1)) << path << "\n" << term.Dump();
+    term.Send("q");
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(store / "ebook")) {
+    kept.push_back(entry.path().filename().string());
+    EXPECT_EQ(fs::status(store / "ebook").permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].rfind("BOOK-", 0), 0u) << kept[0];
+  EXPECT_FALSE(fs::exists("/proc/BOOK.BMK"));
 }
 
 }  // namespace

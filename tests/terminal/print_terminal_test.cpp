@@ -144,14 +144,16 @@ TEST_F(PrintTerminal, HangingCommandNeverHoldsTheReader) {
       term.Send(" ");
       ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
       EXPECT_EQ(term.ExitCode(), 1);
+      // Still there on the normal screen once the book's screen is gone.
+      EXPECT_FALSE(term.AltScreen());
+      EXPECT_NE(term.Dump().find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
+          << term.Dump();
     } else {
       term.Signal(SIGTERM);
       ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
     }
     EXPECT_FALSE(JobStillRuns());
-    if (!by_break) {
-      EXPECT_EQ(KeptTopLine(), 7);
-    }
+    EXPECT_EQ(KeptTopLine(), 7);
   }
 }
 

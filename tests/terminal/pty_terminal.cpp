@@ -121,6 +121,9 @@ PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::strin
     ::setenv("TERM", "xterm-256color", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LC_ALL");
+    // Places are kept beside the test's book, never in the user's own store; a test of the
+    // store sets its own.
+    ::setenv("EBOOK_BOOKMARKS", ".", 1);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
       ::_exit(126);

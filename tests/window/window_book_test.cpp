@@ -4,6 +4,7 @@
 // drawn in the book's own font.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +120,7 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindowInTheBooksF
   }
   const std::filesystem::path start_directory = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the bookmark file goes beside the book
+  ::setenv("EBOOK_BOOKMARKS", ".", 1);
 
   ScriptedWindowMachine machine({
       [] { PushKey(SDLK_RETURN); },    // the menu: open the first chapter
@@ -131,6 +133,7 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindowInTheBooksF
   });
   const int exit_code = app::RunProgram(machine, {book.string()});
   std::filesystem::current_path(start_directory);
+  ::unsetenv("EBOOK_BOOKMARKS");
 
   EXPECT_EQ(exit_code, 0);
   EXPECT_FALSE(machine.ranOut) << "the reader wanted more input than the script gave";

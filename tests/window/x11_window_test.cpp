@@ -151,6 +151,7 @@ TEST(X11Window, ABookStartedWithoutATerminalOpensItsWindowAndTakesTheKeysOfX) {
 
   const pid_t reader = Spawn({EBOOK_BINARY, book},
                              Environment({"DISPLAY=" + x.display(), "EBOOK_SCREENSHOT=" + picture,
+                                          "EBOOK_BOOKMARKS=.",
                                           "LSAN_OPTIONS=suppressions=" X11_LEAKS_SUPPRESSIONS},
                                          {"EBOOK_DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
                              dir.path().string());
