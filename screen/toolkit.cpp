@@ -180,7 +180,7 @@ int Toolkit::OpenBoxCount() const { return static_cast<int>(open_boxes_.size());
 
 void Toolkit::SaveScreen(int slot) {
   CheckSlot(slot);
-  slots_[static_cast<std::size_t>(slot - 1)] = text();
+  slots_[static_cast<std::size_t>(slot - 1)] = std::make_unique<platform::TextMemory>(text());
 }
 
 void Toolkit::RestoreScreen(int slot) {

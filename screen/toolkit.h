@@ -111,7 +111,9 @@ class Toolkit {
   bool colour_display_ = true;
   bool terminate_requested_ = false;
   std::vector<std::unique_ptr<SavedArea>> open_boxes_;
-  std::array<std::optional<platform::TextMemory>, kSaveSlots> slots_{};
+  // A saved screen is taken from the heap when it is saved: twelve empty slots held in place
+  // would cost 48 KB of memory that a reader who opens no box never uses.
+  std::array<std::unique_ptr<platform::TextMemory>, kSaveSlots> slots_{};
 };
 
 // String helpers of the toolkit (code page 437 text).

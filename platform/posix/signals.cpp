@@ -84,11 +84,6 @@ void OnTerminate() {
   std::abort();
 }
 
-bool IgnoredAtStart(int signal_number) {
-  struct sigaction current {};
-  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 void Handle(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -97,28 +92,36 @@ void Handle(int signal_number, void (*handler)(int), struct sigaction* previous 
   ::sigaction(signal_number, &action, previous);
 }
 
+// Handles the signal unless it was ignored at start, in one call where it was not: the handler
+// goes in and the ignoring is put back. Signals are blocked meanwhile, and putting SIG_IGN back
+// discards one that came, so an ignored signal is never acted on.
+bool HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
+  struct sigaction previous {};
+  Handle(signal_number, handler, &previous);
+  if (previous.sa_handler != SIG_IGN) return true;
+  ::sigaction(signal_number, &previous, nullptr);
+  return false;
+}
+
 }  // namespace
 
 void InstallSignalHandlers() {
   [[maybe_unused]] static const bool installed = [] {
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-    for (const int s : kEndSignals) {
-      if (!IgnoredAtStart(s)) Handle(s, OnEndRequest);
-    }
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-      if (!IgnoredAtStart(s)) Handle(s, OnEndRequest);
-    }
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    for (const int s : kEndSignals) HandleUnlessIgnored(s, OnEndRequest);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) HandleUnlessIgnored(s, OnEndRequest);
     // Caught rather than ignored, so that programs started from here get the default again.
-    for (const int s : {SIGPIPE, SIGXFSZ}) {
-      if (!IgnoredAtStart(s)) Handle(s, OnWriteFailure);
-    }
-    g_stop_allowed = !IgnoredAtStart(SIGTSTP);
-    if (g_stop_allowed) Handle(SIGTSTP, OnStopRequest);
+    for (const int s : {SIGPIPE, SIGXFSZ}) HandleUnlessIgnored(s, OnWriteFailure);
+    g_stop_allowed = HandleUnlessIgnored(SIGTSTP, OnStopRequest);
     Handle(SIGCONT, OnContinued);
     Handle(SIGWINCH, OnResize);
     for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
       Handle(kFatalSignals[i], OnFatal, &g_previous_fatal[i]);
     }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     g_previous_terminate = std::set_terminate(OnTerminate);
     std::atexit(EmergencyRestore);
     return true;
