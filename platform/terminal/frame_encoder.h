@@ -83,8 +83,8 @@ class FrameEncoder {
   void ClearedInNormal();
   // The bytes that make the terminal show `target`, cursor included (not its visibility).
   std::string Frame(const TextMemory& target);
-  // The bytes that leave the terminal in its normal colours and attributes, as curses expects it
-  // whenever it writes itself; what the terminal shows is forgotten.
+  // The bytes that leave the terminal in its normal colours and attributes, as the console wants
+  // it whenever it writes itself; what the terminal shows is forgotten.
   std::string HandBack();
 
   // Cells as the encoder tracks them: character | attribute << 8; kUnknown when not known.

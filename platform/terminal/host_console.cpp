@@ -1,11 +1,7 @@
-// The terminal console: drawing the text memory in frames of the encoder, curses for the
-// terminal's modes and the size notice, reading and decoding input with poll(), and giving the
-// terminal back.
-#define NCURSES_WIDECHAR 1
+// The terminal console: drawing the text memory in frames of the encoder, the terminal's modes
+// and the size notice, reading and decoding input with poll(), and giving the terminal back.
 #include "platform/terminal/host_console.h"
 
-#include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,11 +47,17 @@ std::uint64_t MonotonicNs() {
 
 std::uint64_t NowMs() { return MonotonicNs() / 1'000'000ull; }
 
-// The glyphs are drawn as UTF-8; a terminal started without a UTF-8 locale gets one if the
-// system has it. Only the character type is taken, so numbers keep the C form.
-void UseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// The reader's modes: every key as it is typed, unechoed, with no signal keys (Ctrl-C is
+// Ctrl-Break, read as a key), no flow control and no return turned into a new line, and output
+// without a return added to each new line.
+termios ReaderSettings(termios settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL);
+  settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  settings.c_lflag |= NOFLSH;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
 }
 
 // A new line written to the terminal comes out as return and new line (ONLCR).
@@ -97,19 +98,14 @@ HostConsole::HostConsole(const HostOptions& options, const Settings& settings)
   Activate();
 }
 
-HostConsole::~HostConsole() {
-  RestoreStartMode();
-  if (started_) delscreen(set_term(nullptr));
-}
+HostConsole::~HostConsole() { RestoreStartMode(); }
 
 void HostConsole::Activate() {
   if (active_) return;
   if (!started_) {
-    termios start_settings{};
-    ::tcgetattr(kInputFd, &start_settings);
-    posix::InstallSignalHandlers();  // before curses, so our SIGWINCH handler is the one kept
-    UseUtf8Locale();
-    if (!TerminalCanPlaceTheCursor(kOutputFd) || newterm(nullptr, stdout, stdin) == nullptr) {
+    ::tcgetattr(kInputFd, &start_settings_);
+    posix::InstallSignalHandlers();
+    if (!SetUpTerminalEntry(kOutputFd)) {
       throw std::runtime_error(std::string("this terminal (TERM=") +
                                (terminal_type_ && !terminal_type_->empty() ? *terminal_type_
                                                                            : "unset") +
@@ -117,53 +113,53 @@ void HostConsole::Activate() {
                                "cursor; set TERM to the type of your terminal, e.g. TERM=xterm");
     }
     started_ = true;
-    ArmTerminalGuard(kOutputFd, start_settings);
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, FALSE);  // the key decoder reads the raw bytes, so Alt (ESC prefix) works
-    intrflush(stdscr, FALSE);
-    typeahead(-1);  // curses never looks at the input: every byte goes to the decoder
-    leaveok(stdscr, FALSE);
+    ArmTerminalGuard(kOutputFd, start_settings_);
+    reader_settings_ = ReaderSettings(start_settings_);
+    console_codes_ = ReadConsoleCodes();
     SetUpColours();
-    const char* mouse_key = tigetstr(const_cast<char*>("kmous"));
-    mouse_ = mouse_ && mouse_key != nullptr && mouse_key != reinterpret_cast<char*>(-1);
+    mouse_ = mouse_ && console_codes_.mouse;
+    ReadSize();
   } else {
     RearmTerminalGuard();
-    reset_prog_mode();
-    clearok(curscr, TRUE);
     if (hand_over_ != nullptr) hand_over_->TakenOver();
   }
+  // At once, not once the output has drained: that would wait on the terminal at every start.
+  ::tcsetattr(kInputFd, TCSANOW, &reader_settings_);
+  WriteFrame(console_codes_.enter);
   active_ = true;
   cursor_visibility_ = -1;
-  refresh();  // curses clears the screen in its normal colours
   if (!encoder_) {
     encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_));
+    encoder_->SetTerminalSize(columns_, rows_);
     decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
   }
-  encoder_->ClearedInNormal();
+  encoder_->Spoiled();  // the first frame clears whatever the terminal shows
   full_redraw_ = notice_shown_;
   presented_ = false;
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOn);
 }
 
-// The frames set the terminal's colours themselves; curses only keeps its normal colours
-// (grey on black) for the size notice and its clears. NO_COLOR (set and not empty) asks for
-// none, as a terminal without them shows the book.
-void HostConsole::SetUpColours() {
-  colour_ = has_colors() && !no_colour_;
-  if (colour_) start_color();
+// The frames set the terminal's colours themselves. NO_COLOR (set and not empty) asks for none,
+// as a terminal without them shows the book.
+void HostConsole::SetUpColours() { colour_ = TerminalHasColours() && !no_colour_; }
+
+// The window's size as the terminal tells it, else as its entry gives it.
+void HostConsole::ReadSize() {
+  winsize size{};
+  if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+    return;
+  }
+  if (console_codes_.columns > 0) columns_ = console_codes_.columns;
+  if (console_codes_.rows > 0) rows_ = console_codes_.rows;
 }
 
 bool HostConsole::HandleResize() {
   if (!active_ || !posix::TakeResize()) return false;
-  winsize size{};
-  if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
-  }
-  clearok(curscr, TRUE);
+  ReadSize();
   if (encoder_) {
-    encoder_->SetTerminalSize(COLS, LINES);
+    encoder_->SetTerminalSize(columns_, rows_);
     decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
   }
   full_redraw_ = true;
@@ -172,35 +168,34 @@ bool HostConsole::HandleResize() {
 
 void HostConsole::DrawSizeNotice() {
   const std::string notice = "This book needs a terminal of at least 80 x 25; this one is " +
-                             std::to_string(COLS) + " x " + std::to_string(LINES) +
+                             std::to_string(columns_) + " x " + std::to_string(rows_) +
                              ". Please enlarge it, or press Ctrl-C to end.";
-  HandBackToCurses();
-  attrset(A_NORMAL);
-  erase();
-  int row = 0;
-  for (const std::string& line : WrapWords(notice, COLS)) {
-    if (row < LINES) mvaddnstr(row++, 0, line.c_str(), COLS);
+  HandBackFrames();
+  std::string bytes = console_codes_.attributes_off + console_codes_.clear;
+  int row = 1;
+  for (const std::string& line : WrapWords(notice, columns_)) {
+    if (row > rows_) break;
+    bytes += console_codes_.move_to(row++, 1) + line.substr(0, static_cast<std::size_t>(columns_));
   }
-  curs_set(0);
-  cursor_visibility_ = 0;
-  refresh();
+  WriteFrame(bytes);
+  ShowCursor(false);
   notice_shown_ = true;
   full_redraw_ = true;
 }
 
-// Curses writes to the terminal (the size notice, the give-back) in its normal colours with the
-// cursor where it last left it, so both are put back first; its next refresh clears.
-void HostConsole::HandBackToCurses() {
+// What the console writes itself (the size notice, the give-back) goes out in the normal colours
+// and attributes; what the terminal shows is no longer known to the frames.
+void HostConsole::HandBackFrames() {
   if (!encoder_) return;
-  std::string bytes = encoder_->HandBack();
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
-    if (const char* move = tiparm(cup, getcury(curscr), getcurx(curscr)))
-      bytes += TerminfoBytes(move);
-  }
-  WriteFrame(bytes);
-  clearok(curscr, TRUE);
+  WriteFrame(encoder_->HandBack());
   presented_ = false;
+}
+
+void HostConsole::ShowCursor(bool visible) {
+  const int visibility = visible ? 1 : 0;
+  if (visibility == cursor_visibility_) return;
+  WriteFrame(visible ? console_codes_.show_cursor : console_codes_.hide_cursor);
+  cursor_visibility_ = visibility;
 }
 
 void HostConsole::WriteFrame(const std::string& bytes) {
@@ -215,7 +210,7 @@ void HostConsole::Present() {
     return;
   }
   if (notice_shown_) {
-    erase();
+    encoder_->Spoiled();
     notice_shown_ = false;
     full_redraw_ = true;
   }
@@ -228,13 +223,11 @@ void HostConsole::Present() {
     return;
   }
   // The cursor is hidden before the frame and shown after it, so it never runs across it.
-  const int visibility = text_.cursor.visible ? 1 : 0;
-  if (visibility == 0 && cursor_visibility_ != 0) curs_set(0);
+  if (!text_.cursor.visible) ShowCursor(false);
   const std::string frame = encoder_->Frame(text_);
   WriteFrame(frame);
   frame_unasked_ = frame_unasked_ || !frame.empty();
-  if (visibility == 1 && cursor_visibility_ != 1) curs_set(1);
-  cursor_visibility_ = visibility;
+  if (text_.cursor.visible) ShowCursor(true);
   shown_ = text_;
   presented_ = true;
   full_redraw_ = false;

@@ -1,8 +1,10 @@
 // The console on a terminal: the 80 x 25 text memory drawn centred in the fewest bytes
 // the terminal's own control strings allow (code page 437 as Unicode glyphs, DOS colours on the
-// terminal's), curses holding the terminal's modes, keys and the mouse decoded from the
-// terminal's bytes, and the tick clock on the monotonic clock.
+// terminal's), the terminal's modes kept with termios and its entry in the terminal database,
+// keys and the mouse decoded from the terminal's bytes, and the tick clock on the monotonic clock.
 #pragma once
+
+#include <termios.h>
 
 #include <cstdint>
 #include <deque>
@@ -13,6 +15,7 @@
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/host_machine.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_codes.h"
 #include "platform/text_memory.h"
 
 namespace platform::terminal {
@@ -58,10 +61,13 @@ class HostConsole final : public Console {
  private:
   void Activate();
   void SetUpColours();
+  void ReadSize();
   bool HandleResize();  // true when the window size changed
   void DropInputWhileTooSmall();
   void DrawSizeNotice();
-  void HandBackToCurses();
+  // Normal colours and attributes again, as at the start of the notice and the give-back.
+  void HandBackFrames();
+  void ShowCursor(bool visible);
   void WriteFrame(const std::string& bytes);
   bool TooSmall() const;
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
@@ -81,13 +87,18 @@ class HostConsole final : public Console {
   bool full_redraw_ = true;  // the terminal's contents are unknown
   bool repaint_ = false;     // Ctrl-L: the next frame clears and draws everything
   std::optional<FrameEncoder> encoder_;
-  bool active_ = false;   // curses owns the terminal
-  bool started_ = false;  // curses was set up once
+  bool active_ = false;   // the reader holds the terminal
+  bool started_ = false;  // the terminal was taken once: its entry read, its settings saved
+  termios start_settings_{};
+  termios reader_settings_{};  // the start settings without echo, line editing, signal keys
+  ConsoleCodes console_codes_;
+  int columns_ = kColumns;  // the terminal's size
+  int rows_ = kRows;
   bool notice_shown_ = false;
   bool colour_ = true;
   bool no_colour_ = false;  // NO_COLOR
   bool mouse_ = false;
-  int cursor_visibility_ = -1;  // as last sent to curs_set
+  int cursor_visibility_ = -1;  // as last sent
   bool break_pending_ = false;
   bool input_closed_ = false;  // the terminal hung up
   // Flow control: a frame the reader waits on is followed by a device attributes query, and

@@ -1,5 +1,5 @@
-// The real machine: the terminal through ncursesw (text memory, keys, mouse, clock), the POSIX
-// file system seen as drive C:, and the process environment.
+// The real machine: the terminal (text memory, keys, mouse, clock), the POSIX file system seen
+// as drive C:, and the process environment.
 #pragma once
 
 #include <memory>

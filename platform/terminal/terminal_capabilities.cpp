@@ -1,5 +1,5 @@
 // The terminal database's answer, kept apart: <term.h> defines a macro for every capability name.
-#define NCURSES_WIDECHAR 1
+// Only libtinfo's functions are called: the reader keeps the terminal's modes itself.
 #include "platform/terminal/terminal_capabilities.h"
 
 #include <curses.h>
@@ -17,13 +17,14 @@ int AppendPadded(int byte) {
 
 }  // namespace
 
-bool TerminalCanPlaceTheCursor(int tty_fd) {
+bool SetUpTerminalEntry(int tty_fd) {
+  if (cur_term != nullptr) return true;
   int error = 0;
   if (setupterm(nullptr, tty_fd, &error) != OK) return false;
   const char* cup = tigetstr(const_cast<char*>("cup"));
-  const bool can = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) return true;
   del_curterm(cur_term);
-  return can;
+  return false;
 }
 
 std::string TerminfoBytes(const char* text, int lines_affected) {

@@ -1,11 +1,9 @@
-// Terminfo strings through tigetstr, tiparm and tputs, made into the encoder's codes.
-#define NCURSES_WIDECHAR 1
+// Terminfo strings through tigetstr, tiparm and tputs, made into the encoder's and the console's
+// codes.
 #include "platform/terminal/terminal_codes.h"
 
 #include <curses.h>
 
-#include <climits>
-#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -57,17 +55,44 @@ std::function<std::string(int)> WithParameter(const char* name, int offset,
   };
 }
 
-// Each character as the locale writes it; what it cannot write shows as '?'.
+// Each character in UTF-8, whatever the locale says: the glyphs are always drawn as Unicode.
 std::string Glyph(std::uint8_t character) {
   char32_t glyph = Cp437ToUnicode(character);
   if (glyph < 0x20) glyph = U' ';
-  char bytes[MB_LEN_MAX] = {};
-  std::mbstate_t state{};
-  const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state);
-  return length == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, length);
+  std::string bytes;
+  AppendUtf8(bytes, glyph);
+  return bytes;
+}
+
+// As curses answers has_colors(): colour and pair counts given, and a way to set them.
+bool HasColours() {
+  const bool settable = (!Capability("setaf").empty() && !Capability("setab").empty()) ||
+                        (!Capability("setf").empty() && !Capability("setb").empty()) ||
+                        !Capability("scp").empty();
+  return tigetnum("colors") >= 0 && tigetnum("pairs") >= 0 && settable;
 }
 
 }  // namespace
+
+bool TerminalHasColours() { return HasColours(); }
+
+ConsoleCodes ReadConsoleCodes() {
+  ConsoleCodes codes;
+  codes.enter = Plain("smcup");
+  codes.leave = Plain("rmcup");
+  codes.hide_cursor = Plain("civis");
+  codes.show_cursor = Plain("cnorm");
+  codes.default_colours = Plain("op");
+  codes.attributes_off = Plain("sgr0");
+  codes.clear = Plain("clear");
+  codes.erase_line_end = Plain("el");
+  const std::string cup = Capability("cup");
+  codes.move_to = [cup](int row, int column) { return Expanded(cup, row - 1, column - 1); };
+  codes.mouse = !Capability("kmous").empty();
+  codes.columns = tigetnum("cols");
+  codes.rows = tigetnum("lines");
+  return codes;
+}
 
 int CursesColour(int dos_colour) {
   static constexpr int kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -95,13 +120,13 @@ TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours) {
   codes.bold = Plain("bold");
   codes.underline = Plain("smul");
   codes.reverse = Plain("rev");
-  if (colours && has_colors()) {
+  if (colours && HasColours()) {
     // setaf takes the ANSI order, setf the DOS one.
     const std::string setaf = Capability("setaf"), setab = Capability("setab");
     const std::string setf = Capability("setf"), setb = Capability("setb");
     const bool ansi = !setaf.empty() && !setab.empty();
     if (ansi || (!setf.empty() && !setb.empty())) {
-      codes.bright_foregrounds = COLORS >= 16;
+      codes.bright_foregrounds = tigetnum("colors") >= 16;
       for (int dos = 0; dos < 16; ++dos) {
         const int bright = codes.bright_foregrounds && dos >= 8 ? 8 : 0;
         codes.foreground[static_cast<std::size_t>(dos)] =
@@ -117,8 +142,6 @@ TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours) {
   codes.last_cell_scrolls = Flag("am") && !Flag("xenl");
   for (int c = 0; c < 256; ++c)
     codes.glyphs[static_cast<std::size_t>(c)] = Glyph(static_cast<std::uint8_t>(c));
-  codes.columns = COLS;
-  codes.rows = LINES;
   return codes;
 }
 

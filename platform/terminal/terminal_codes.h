@@ -1,16 +1,40 @@
-// The frame encoder's control strings for the terminal curses was set up on, from its terminfo
+// The frame encoder's control strings for the terminal whose entry was read, from its terminfo
 // entry: positions, scrolling, erasing, colours in the DOS order, and the glyphs of code page 437
-// in the locale's encoding.
+// in UTF-8; and the console's own strings for taking the terminal and giving it back.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "platform/terminal/frame_encoder.h"
 
 namespace platform::terminal {
 
+// What the console writes itself, around the frames; an empty string is one the terminal lacks.
+struct ConsoleCodes {
+  std::string enter;  // the alternate screen, where the terminal has one
+  std::string leave;
+  std::string hide_cursor;
+  std::string show_cursor;
+  std::string default_colours;
+  std::string attributes_off;
+  std::string clear;
+  std::string erase_line_end;
+  std::function<std::string(int row, int column)> move_to;  // 1-based
+  bool mouse = false;  // the entry names the xterm mouse's key (kmous)
+  int columns = -1;    // the size the entry gives, for a terminal that does not tell its own
+  int rows = -1;
+};
+
+// Needs the terminal's entry read (SetUpTerminalEntry).
+ConsoleCodes ReadConsoleCodes();
+// As curses would answer: the entry gives colours and a way to set them.
+bool TerminalHasColours();
+
 // The curses colour number (0-7) of a DOS colour's hue (DOS 1 is blue, curses' 1 is red).
 int CursesColour(int dos_colour);
 
-// Needs curses set up (and its colours started when the terminal has them). `newline_returns`:
+// Needs the terminal's entry read. `newline_returns`:
 // the line discipline adds a return to every new line. `colours`: false reads none, as for a
 // terminal without them.
 TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours);

@@ -14,7 +14,7 @@ void ArmTerminalGuard(int tty_fd, const termios& start_settings);
 void RearmTerminalGuard();
 void DisarmTerminalGuard();
 
-// Writes bytes straight to the terminal, past curses; safe in a signal handler.
+// Writes bytes straight to the terminal, whole; safe in a signal handler.
 void WriteToTerminal(int fd, std::string_view bytes);
 
 // The escape sequences that switch xterm mouse reporting on (button and drag, SGR coordinates)

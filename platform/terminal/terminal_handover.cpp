@@ -1,7 +1,5 @@
 // Handing the terminal over and taking it back: to a child program, to the shell while the
 // reader is stopped (Ctrl-Z, SIGTSTP) until it is continued (SIGCONT), and at the end.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,7 +29,7 @@ void HostConsole::RestoreStartMode() {
   }
 }
 
-bool HostConsole::TooSmall() const { return LINES < kRows || COLS < kColumns; }
+bool HostConsole::TooSmall() const { return rows_ < kRows || columns_ < kColumns; }
 
 bool HostConsole::KeepEndMessage(const std::string& text) {
   if (!active_) return false;
@@ -42,11 +40,17 @@ bool HostConsole::KeepEndMessage(const std::string& text) {
 void HostConsole::ReleaseTerminal() {
   if (!active_) return;
   AwaitLastAnswer();
-  HandBackToCurses();
+  HandBackFrames();
   if (hand_over_ != nullptr) hand_over_->GivenBack();
   if (mouse_) WriteToTerminal(kOutputFd, kMouseOff);
-  curs_set(1);
-  endwin();  // the main screen, and echo and line mode as found at start
+  ShowCursor(true);
+  // The terminal's own colours, the cursor on a cleared bottom line (where a shell goes on when
+  // there is no alternate screen to leave), the main screen, and the modes as found at start.
+  const ConsoleCodes& codes = console_codes_;
+  WriteToTerminal(kOutputFd, (codes.default_colours.empty() ? codes.attributes_off
+                                                            : codes.default_colours) +
+                                 codes.move_to(rows_, 1) + codes.erase_line_end + codes.leave);
+  ::tcsetattr(kInputFd, TCSADRAIN, &start_settings_);
   active_ = false;
   DisarmTerminalGuard();
 }
@@ -55,9 +59,9 @@ void HostConsole::ReclaimTerminal() {
   if (active_) {
     // Still ours, but whoever had it meanwhile (a stop we did not ask for) may have changed
     // the modes and the screen.
-    reset_prog_mode();
+    ::tcsetattr(kInputFd, TCSANOW, &reader_settings_);
     if (mouse_) WriteToTerminal(kOutputFd, kMouseOn);
-    clearok(curscr, TRUE);
+    if (encoder_) encoder_->Spoiled();
     full_redraw_ = true;
   } else {
     Activate();  // tells the hand-over listener
