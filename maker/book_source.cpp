@@ -7,6 +7,7 @@
 #include "book/book_data_offset.h"
 #include "book/little_endian.h"
 #include "book/self_check_sum.h"
+#include "maker/error_list.h"
 #include "maker/text_encoder.h"
 
 namespace maker {
@@ -18,10 +19,10 @@ std::string ChapterName(const ChapterSource& chapter, std::size_t number) {
   return "chapter " + std::to_string(number) + " (\"" + chapter.title + "\")";
 }
 
-void CheckHeaderText(const std::string& text, const std::string& what) {
+void CheckHeaderText(const std::string& text, const std::string& what, ErrorList& errors) {
   if (text.size() > kMaxHeaderText) {
-    throw MakerError(what + " is " + std::to_string(text.size()) + " characters long; at most " +
-                     std::to_string(kMaxHeaderText) + " fit");
+    errors.Add(what + " is " + std::to_string(text.size()) + " characters long; at most " +
+               std::to_string(kMaxHeaderText) + " fit");
   }
 }
 
@@ -31,55 +32,26 @@ std::string LinePlace(const ChapterSource& chapter, std::size_t number, std::siz
   return ChapterName(chapter, number) + " line " + std::to_string(line);
 }
 
-void CheckChapter(const ChapterSource& chapter, std::size_t number) {
-  const std::string name = ChapterName(chapter, number);
-  if (chapter.title.size() > kMaxChapterTitle) {
-    throw MakerError(name + ": the title is " + std::to_string(chapter.title.size()) +
-                     " characters long; at most " + std::to_string(kMaxChapterTitle) + " fit");
-  }
-  if (chapter.lines.size() > kMaxChapterLines) {
-    throw MakerError(LinePlace(chapter, number, kMaxChapterLines + 1) + ": the chapter has " +
-                     std::to_string(chapter.lines.size()) + " lines; at most " +
-                     std::to_string(kMaxChapterLines) + " fit");
-  }
-  // A command chapter's command is cut by the reader, so a longer one would run another command.
-  if (!chapter.lines.empty() && chapter.lines[0].starts_with('#') &&
-      chapter.lines[0].size() > kMaxHeaderText + 2) {
-    throw MakerError(LinePlace(chapter, number, 1) + ": the command of this command chapter is " +
-                     std::to_string(chapter.lines[0].size() - 2) + " characters long; at most " +
-                     std::to_string(kMaxHeaderText) + " fit");
-  }
-  for (std::size_t i = 0; i < chapter.lines.size(); ++i) {
-    const std::string& line = chapter.lines[i];
-    const std::string where = LinePlace(chapter, number, i + 1);
-    if (line.size() > kMaxLineLength) {
-      throw MakerError(where + ": the line is " + std::to_string(line.size()) +
-                       " characters long; at most " + std::to_string(kMaxLineLength) + " fit");
-    }
-    if (const std::size_t at = line.find(static_cast<char>(kLineEnd)); at != std::string::npos) {
-      throw MakerError(where + ":" + std::to_string(at + 1) +
-                       ": character 234 (\xCE\xA9) ends a line in a book and cannot "
-                       "stand in the text");
-    }
-  }
-}
-
 void Check(const BookSource& source) {
-  if (source.chapters.empty()) throw MakerError("the book has no chapters");
+  ErrorList errors;
+  if (source.chapters.empty()) errors.Add("the book has no chapters");
   if (source.chapters.size() > kMaxChapters) {
-    throw MakerError("the book has " + std::to_string(source.chapters.size()) +
-                     " chapters; at most " + std::to_string(kMaxChapters) + " fit");
+    errors.Add("the book has " + std::to_string(source.chapters.size()) + " chapters; at most " +
+               std::to_string(kMaxChapters) + " fit");
   }
   for (std::size_t i = 0; i < 3; ++i) {
-    CheckHeaderText(source.titleLines[i], "title line " + std::to_string(i + 1));
+    CheckHeaderText(source.titleLines[i], "title line " + std::to_string(i + 1), errors);
   }
-  CheckHeaderText(source.startCommand, "the start command");
-  CheckHeaderText(source.exitCommand, "the exit command");
-  for (std::size_t i = 0; i < source.chapters.size(); ++i) CheckChapter(source.chapters[i], i + 1);
+  CheckHeaderText(source.startCommand, "the start command", errors);
+  CheckHeaderText(source.exitCommand, "the exit command", errors);
+  for (std::size_t i = 0; i < source.chapters.size(); ++i) {
+    CheckChapter(source.chapters[i], i + 1, errors);
+  }
   if (!source.font.empty() && source.font.size() != kFontBytes) {
-    throw MakerError("the font is " + std::to_string(source.font.size()) + " bytes; a font is " +
-                     std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
+    errors.Add("the font is " + std::to_string(source.font.size()) + " bytes; a font is " +
+               std::to_string(kFontBytes) + " bytes (256 characters of 16 scan lines)");
   }
+  errors.ThrowIfAny();
 }
 
 void PutEntry(std::vector<std::uint8_t>& out, const ChapterSource& c, const EncodedText& text,
@@ -102,6 +74,40 @@ std::uint32_t Offset(std::size_t position) {
 }
 
 }  // namespace
+
+void CheckChapter(const ChapterSource& chapter, std::size_t number, ErrorList& errors) {
+  const std::string name = ChapterName(chapter, number);
+  if (chapter.title.size() > kMaxChapterTitle) {
+    errors.Add(name + ": the title is " + std::to_string(chapter.title.size()) +
+               " characters long; at most " + std::to_string(kMaxChapterTitle) + " fit");
+  }
+  if (chapter.lines.size() > kMaxChapterLines) {
+    errors.Add(LinePlace(chapter, number, kMaxChapterLines + 1) + ":1: the chapter has " +
+               std::to_string(chapter.lines.size()) + " lines; at most " +
+               std::to_string(kMaxChapterLines) + " fit");
+  }
+  // A command chapter's command is cut by the reader, so a longer one would run another command.
+  if (!chapter.lines.empty() && chapter.lines[0].starts_with('#') &&
+      chapter.lines[0].size() > kMaxHeaderText + 2) {
+    errors.Add(LinePlace(chapter, number, 1) + ":" + std::to_string(kMaxHeaderText + 3) +
+               ": the command of this command chapter is " +
+               std::to_string(chapter.lines[0].size() - 2) + " characters long; at most " +
+               std::to_string(kMaxHeaderText) + " fit");
+  }
+  for (std::size_t i = 0; i < chapter.lines.size(); ++i) {
+    const std::string& line = chapter.lines[i];
+    const std::string where = LinePlace(chapter, number, i + 1);
+    if (line.size() > kMaxLineLength) {
+      errors.Add(where + ":" + std::to_string(kMaxLineLength + 1) + ": the line is " +
+                 std::to_string(line.size()) + " characters long; at most " +
+                 std::to_string(kMaxLineLength) + " fit");
+    }
+    if (const std::size_t at = line.find(static_cast<char>(kLineEnd)); at != std::string::npos) {
+      errors.Add(where + ":" + std::to_string(at + 1) +
+                 ": character 234 (\xCE\xA9) ends a line in a book and cannot stand in the text");
+    }
+  }
+}
 
 ChapterSource::ChapterSource()
     : book::ChapterLook{.printEnabled = true,
@@ -156,15 +162,17 @@ std::vector<std::uint8_t> BuildBook(const BookSource& source,
                      " bytes: it already carries something (a book?) behind it");
   }
   std::vector<EncodedText> texts;
+  ErrorList too_long;
   for (std::size_t i = 0; i < source.chapters.size(); ++i) {
     texts.push_back(EncodeText(source.chapters[i].lines));
     if (texts.back().bytes.size() > kMaxCompressedBytes) {
-      throw MakerError(ChapterName(source.chapters[i], i + 1) + ": the text takes " +
-                       std::to_string(texts.back().bytes.size()) +
-                       " bytes compressed; a chapter holds at most " +
-                       std::to_string(kMaxCompressedBytes));
+      too_long.Add(ChapterName(source.chapters[i], i + 1) + ": the text takes " +
+                   std::to_string(texts.back().bytes.size()) +
+                   " bytes compressed; a chapter holds at most " +
+                   std::to_string(kMaxCompressedBytes));
     }
   }
+  too_long.ThrowIfAny();
 
   const std::size_t data_offset = viewer_bytes.size();
   const bool one_chapter = source.chapters.size() == 1;

@@ -14,6 +14,7 @@
 #include "book/chapter_text.h"
 #include "book/screen_font.h"
 #include "maker/dos_stub.h"
+#include "maker/error_list.h"
 #include "maker/maker_error.h"
 
 namespace maker {
@@ -63,11 +64,15 @@ struct BookSource : book::BookHeader {
   ChapterSource& AddChapter(std::string title, std::vector<std::string> lines);
 };
 
+// The limits of one chapter: its title, its line count and width, a command chapter's command,
+// the book's line end in its text; each fault found is added to errors as "FILE:LINE:COLUMN: ...".
+void CheckChapter(const ChapterSource& chapter, std::size_t number, ErrorList& errors);
+
 // The viewer bytes, the book data and the self-check trailer. Refuses (MakerError, naming the
-// chapter, file and line) what the reader cannot hold: no chapters or more than 250, a title
-// over 50 or a header text over 70 characters, a line over 81 characters or holding 234, a
-// chapter over 790 lines or over 50,000 compressed bytes, a font not of 4096 bytes, and viewer
-// bytes whose executable header does not end exactly at their end.
+// chapter, file and line of every fault at once) what the reader cannot hold: no chapters or more
+// than 250, a title over 50 or a header text over 70 characters, a line over 81 characters or
+// holding 234, a chapter over 790 lines or over 50,000 compressed bytes, a font not of 4096 bytes,
+// and viewer bytes whose executable header does not end exactly at their end.
 std::vector<std::uint8_t> BuildBook(const BookSource& source,
                                     std::span<const std::uint8_t> viewer_bytes);
 

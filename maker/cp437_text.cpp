@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "maker/error_list.h"
 #include "maker/maker_error.h"
 #include "maker/text_encoder.h"
 #include "platform/cp437.h"
@@ -30,8 +31,10 @@ std::string CodePointName(char32_t code_point) {
 
 // Converts one line (without its line end). Messages begin with where and, for a text file, the
 // character's column ("FILE:LINE:COLUMN: "); a single text ("PLACE: ") ends them with the
-// character's number in the text.
-std::string ConvertLine(std::string_view line, const std::string& where, bool file_line) {
+// character's number in the text. With errors, each bad character is added there and stands as
+// "?", and the line goes on; without, the first is thrown.
+std::string ConvertLine(std::string_view line, const std::string& where, bool file_line,
+                        ErrorList* errors) {
   std::string out;
   std::size_t at = 0;
   std::size_t column = 1;
@@ -39,11 +42,19 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
     const std::string place = where + (file_line ? ":" + std::to_string(column) : "") + ": ";
     const std::string after =
         file_line ? "" : " (character " + std::to_string(column) + " of the text)";
+    const auto fail = [&](const std::string& message) {
+      if (!errors) throw MakerError(place + message + after);
+      errors->Add(place + message + after);
+      out.push_back('?');
+      ++column;
+    };
     const std::optional<char32_t> code_point = NextCodePoint(line, at);
     if (!code_point) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(line[at]));
-      throw MakerError(place + "invalid UTF-8 (byte " + buffer + ")" + after);
+      fail(std::string("invalid UTF-8 (byte ") + buffer + ")");
+      ++at;
+      continue;
     }
     if (*code_point == 0) {
       out.push_back('\0');  // the table shows 0 as a blank; NUL keeps it apart from 32
@@ -52,12 +63,13 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
     } else {
       const std::optional<std::uint8_t> ch = platform::UnicodeToCp437(*code_point);
       if (!ch) {
-        throw MakerError(place + "character " + CodePointName(*code_point) +
-                         " has no form in code page 437" + after);
+        fail("character " + CodePointName(*code_point) + " has no form in code page 437");
+        continue;
       }
       if (*ch == kLineEnd) {
-        throw MakerError(place + "character " + CodePointName(*code_point) +
-                         " is the book's line end (234) and cannot stand in a text" + after);
+        fail("character " + CodePointName(*code_point) +
+             " is the book's line end (234) and cannot stand in a text");
+        continue;
       }
       out.push_back(static_cast<char>(*ch));
     }
@@ -88,8 +100,10 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
-
-std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name) {
+std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name,
+                                          ErrorList* errors) {
+  ErrorList own;
+  ErrorList& found = errors ? *errors : own;
   if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
   std::vector<std::string> lines;
   std::size_t line_number = 0;
@@ -99,8 +113,9 @@ std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::stri
     utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++line_number;
-    lines.push_back(ConvertLine(line, file_name + ":" + std::to_string(line_number), true));
+    lines.push_back(ConvertLine(line, file_name + ":" + std::to_string(line_number), true, &found));
   }
+  if (!errors) own.ThrowIfAny();
   return lines;
 }
 
@@ -108,7 +123,7 @@ std::string Utf8ToCp437(std::string_view utf8, const std::string& where) {
   if (utf8.find_first_of("\r\n") != std::string_view::npos) {
     throw MakerError(where + ": a line end cannot stand in this text");
   }
-  return ConvertLine(utf8, where, false);
+  return ConvertLine(utf8, where, false, nullptr);
 }
 
 std::string Cp437LinesToUtf8(const std::vector<std::string>& lines) {

@@ -7,13 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "maker/error_list.h"
+
 namespace maker {
 
 // A UTF-8 text file as code page 437 lines. Lines end with LF or CR LF; a last line without a
 // line end counts; a leading byte-order mark is skipped; tabs become blanks to the next multiple
 // of 8. A character without a code page 437 form, 234 (Ω, the book's line end) and invalid
-// UTF-8 throw MakerError "FILE:LINE:COLUMN: ...".
-std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name);
+// UTF-8 are errors "FILE:LINE:COLUMN: ...": added to errors (the character taken as "?") when
+// given, else every one of the text thrown at once.
+std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name,
+                                          ErrorList* errors = nullptr);
 
 // One UTF-8 text (a title, a command) as code page 437; where names its place for messages
 // ("book.toml:3:9"). Line ends are not allowed here.

@@ -7,6 +7,7 @@
 #include "book/chapter_text.h"
 #include "book/dictionary_records.h"
 #include "maker/cp437_text.h"
+#include "maker/error_list.h"
 #include "maker/maker_error.h"
 #include "maker/manifest_names.h"
 #include "maker/text_encoder.h"
@@ -76,7 +77,9 @@ std::size_t HalfBytesOf(const std::string& line, const CodeTable& table) {
 std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                                             const std::string& file_name,
                                             std::vector<std::string>* warnings) {
-  const std::vector<std::string> source = Utf8ToCp437Lines(source_utf8, file_name);
+  // Every error of the source is gathered; the block is made only when there is none.
+  ErrorList errors;
+  const std::vector<std::string> source = Utf8ToCp437Lines(source_utf8, file_name, &errors);
   auto where = [&](std::size_t line) { return file_name + ":" + std::to_string(line); };
 
   book::DictionaryHeader header;
@@ -90,11 +93,10 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
       SourceEntry entry;
       entry.word = Trim(line.substr(1));
       entry.sourceLine = number;
-      if (entry.word.empty()) throw MakerError(where(number) + ": \"@\" without a word");
+      if (entry.word.empty()) errors.Add(where(number) + ":1: \"@\" without a word");
       if (entry.word.size() > book::kMaxDictionaryWord) {
-        throw MakerError(where(number) + ": the word \"" + platform::Cp437ToUtf8(entry.word) +
-                         "\" is longer than " + std::to_string(book::kMaxDictionaryWord) +
-                         " characters");
+        errors.Add(where(number) + ":1: the word \"" + platform::Cp437ToUtf8(entry.word) +
+                   "\" is longer than " + std::to_string(book::kMaxDictionaryWord) + " characters");
       }
       entries.push_back(std::move(entry));
     } else if (!entries.empty()) {
@@ -102,16 +104,17 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     } else if (const std::vector<std::string> words = Words(line); words.empty()) {
       continue;
     } else if (words.size() == 4 && words[0] == "window" && words[2] == "on") {
-      header.windowFg = Colour(words[1], 15, where(number));
-      header.windowBg = Colour(words[3], 7, where(number));
+      errors.Try([&] { header.windowFg = Colour(words[1], 15, where(number)); });
+      errors.Try([&] { header.windowBg = Colour(words[3], 7, where(number)); });
     } else {
-      throw MakerError(where(number) +
-                       ": expected \"window FOREGROUND on BACKGROUND\" or an entry \"@ WORD\"");
+      errors.Add(where(number) +
+                 ":1: expected \"window FOREGROUND on BACKGROUND\" or an entry \"@ WORD\"");
     }
   }
   if (entries.size() > static_cast<std::size_t>(book::kMaxDictionaryWords)) {
-    throw MakerError(file_name + ": " + std::to_string(entries.size()) + " words; a dictionary " +
-                     "holds at most " + std::to_string(book::kMaxDictionaryWords));
+    errors.Add(where(entries[book::kMaxDictionaryWords].sourceLine) +
+               ":1: " + std::to_string(entries.size()) + " words; a dictionary holds at most " +
+               std::to_string(book::kMaxDictionaryWords));
   }
 
   std::vector<std::string> all_lines;
@@ -119,19 +122,19 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     // Blank lines between entries are layout, not part of the definition above them.
     while (!entry.lines.empty() && entry.lines.back().empty()) entry.lines.pop_back();
     const std::string name =
-        where(entry.sourceLine) + ": \"" + platform::Cp437ToUtf8(entry.word) + "\"";
-    if (entry.lines.empty()) throw MakerError(name + " has no definition");
+        where(entry.sourceLine) + ":1: \"" + platform::Cp437ToUtf8(entry.word) + "\"";
+    if (entry.lines.empty()) errors.Add(name + " has no definition");
     if (entry.lines.size() > static_cast<std::size_t>(book::kMaxDefinitionLines)) {
-      throw MakerError(name + " has " + std::to_string(entry.lines.size()) +
-                       " lines; a definition holds at most " +
-                       std::to_string(book::kMaxDefinitionLines));
+      errors.Add(name + " has " + std::to_string(entry.lines.size()) +
+                 " lines; a definition holds at most " + std::to_string(book::kMaxDefinitionLines));
     }
     for (std::size_t k = 0; k < entry.lines.size(); ++k) {
       const std::string& line = entry.lines[k];
       if (line.size() > kMaxDefinitionLine) {
-        throw MakerError(where(entry.sourceLine + 1 + k) + ": a definition line of " +
-                         std::to_string(line.size()) + " characters; at most " +
-                         std::to_string(kMaxDefinitionLine) + " fit the window");
+        errors.Add(where(entry.sourceLine + 1 + k) + ":" + std::to_string(kMaxDefinitionLine + 1) +
+                   ": a definition line of " + std::to_string(line.size()) +
+                   " characters; at most " + std::to_string(kMaxDefinitionLine) +
+                   " fit the window");
       }
       // " # COMMAND" is meant; "C# is ..." is a definition that would run as a command.
       if (warnings && line.size() >= 2 && line[1] == '#' && line[0] != ' ') {
@@ -144,6 +147,8 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     }
     all_lines.insert(all_lines.end(), entry.lines.begin(), entry.lines.end());
   }
+
+  errors.ThrowIfAny();
 
   // One code table serves every definition, so the whole dictionary is encoded at once and each
   // definition's half bytes are cut out of that stream, starting on a byte of its own.
@@ -173,9 +178,9 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     if (halves.size() % 2 != 0) halves.push_back(filler);
     const std::size_t length = halves.size() / 2;
     if (length > book::kDefinitionInputBytes) {
-      throw MakerError(where(entry.sourceLine) + ": the definition of \"" +
-                       platform::Cp437ToUtf8(entry.word) + "\" takes " + std::to_string(length) +
-                       " bytes compressed; at most " + std::to_string(book::kDefinitionInputBytes));
+      errors.Add(where(entry.sourceLine) + ":1: the definition of \"" +
+                 platform::Cp437ToUtf8(entry.word) + "\" takes " + std::to_string(length) +
+                 " bytes compressed; at most " + std::to_string(book::kDefinitionInputBytes));
     }
     book::DictionaryEntry stored;
     stored.word = entry.word;
@@ -192,6 +197,7 @@ std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
     }
   }
 
+  errors.ThrowIfAny();
   const auto head = book::StoreDictionaryHeader(header);
   std::vector<std::uint8_t> block(head.begin(), head.end());
   block.insert(block.end(), index.begin(), index.end());

@@ -11,6 +11,7 @@
 #include "maker/chapter_warnings.h"
 #include "maker/cp437_text.h"
 #include "maker/dictionary_source.h"
+#include "maker/error_list.h"
 #include "maker/font_file.h"
 #include "maker/manifest_names.h"
 #include "maker/source_file.h"
@@ -21,50 +22,65 @@ namespace {
 
 class ManifestReader {
  public:
-  ManifestReader(std::filesystem::path manifest_path, SourceNotes& notes)
-      : path_(std::move(manifest_path)), dir_(path_.parent_path()), notes_(notes) {}
+  ManifestReader(std::filesystem::path manifest_path, SourceNotes& notes, ErrorList& errors)
+      : path_(std::move(manifest_path)),
+        dir_(path_.parent_path()),
+        notes_(notes),
+        errors_(errors) {}
 
+  // Each setting, chapter and file is read on its own: a mistake is added to the errors and the
+  // reading goes on, so one build names every mistake of the sources.
   BookSource Read(const toml::table& root) {
     BookSource book;
     CheckKeys(root, "",
               {"dictionary", "font", "title", "screen", "menu", "help", "commands",
                "chapter_defaults", "chapter"});
     for (const std::string_view section : {"title", "screen", "menu", "help"}) {
-      if (const toml::table* t = SubTable(root, section)) ReadHeaderTable(*t, section, book);
+      errors_.Try([&] {
+        if (const toml::table* t = SubTable(root, section)) ReadHeaderTable(*t, section, book);
+      });
     }
-    if (const toml::table* t = SubTable(root, "commands")) {
-      CheckKeys(*t, "commands", {"start", "exit"});
-      Text(*t, "start", kMaxHeaderText, book.startCommand);
-      Text(*t, "exit", kMaxHeaderText, book.exitCommand);
-    }
-    ChapterSource defaults;
-    if (const toml::table* t = SubTable(root, "chapter_defaults")) {
-      ReadChapterSettings(*t, "chapter_defaults", defaults);
-    }
-    ReadChapters(root, defaults, book);
-    std::optional<std::vector<std::string>> words;
-    if (const toml::node* name = root.get("dictionary")) {
-      const std::filesystem::path file = dir_ / FileName(*name);
-      book.dictionary = CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
-                                          file.string(), &notes_.warnings);
-      words = DictionaryWords(book.dictionary);
-      if (words->empty()) {
-        Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
+    errors_.Try([&] {
+      if (const toml::table* t = SubTable(root, "commands")) {
+        CheckKeys(*t, "commands", {"start", "exit"});
+        errors_.Try([&] { Text(*t, "start", kMaxHeaderText, book.startCommand); });
+        errors_.Try([&] { Text(*t, "exit", kMaxHeaderText, book.exitCommand); });
       }
-    }
+    });
+    ChapterSource defaults;
+    errors_.Try([&] {
+      if (const toml::table* t = SubTable(root, "chapter_defaults")) {
+        ReadChapterSettings(*t, "chapter_defaults", defaults);
+      }
+    });
+    errors_.Try([&] { ReadChapters(root, defaults, book); });
+    std::optional<std::vector<std::string>> words;
+    errors_.Try([&] {
+      if (const toml::node* name = root.get("dictionary")) {
+        const std::filesystem::path file = dir_ / FileName(*name);
+        book.dictionary = CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
+                                            file.string(), &notes_.warnings);
+        words = DictionaryWords(book.dictionary);
+        if (words->empty()) {
+          Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
+        }
+      }
+    });
     for (const ChapterSource& chapter : book.chapters) {
       for (std::string& warning :
            ChapterWarnings(chapter.lines, chapter.file, words ? &*words : nullptr)) {
         notes_.warnings.push_back(std::move(warning));
       }
     }
-    if (const toml::node* name = root.get("font")) {
-      const std::filesystem::path file = dir_ / FileName(*name);
-      FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit));
-      if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
-      if (!font.unmapped.empty()) Warn(*name, file.string() + UnmappedNote(font.unmapped));
-      book.font = std::move(font.patterns);
-    }
+    errors_.Try([&] {
+      if (const toml::node* name = root.get("font")) {
+        const std::filesystem::path file = dir_ / FileName(*name);
+        FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit));
+        if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
+        if (!font.unmapped.empty()) Warn(*name, file.string() + UnmappedNote(font.unmapped));
+        book.font = std::move(font.patterns);
+      }
+    });
     return book;
   }
 
@@ -100,10 +116,9 @@ class ManifestReader {
       for (std::string_view word : allowed) known = known || key.str() == word;
       if (!known) {
         const toml::source_position begin = key.source().begin;
-        throw MakerError(
-            path_.string() + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column) +
-            ": unknown key \"" + Quoted(key.str()) + "\"" +
-            (table_name.empty() ? std::string() : " in [" + std::string(table_name) + "]"));
+        errors_.Add(path_.string() + ":" + std::to_string(begin.line) + ":" +
+                    std::to_string(begin.column) + ": unknown key \"" + Quoted(key.str()) + "\"" +
+                    (table_name.empty() ? std::string() : " in [" + std::string(table_name) + "]"));
       }
     }
   }
@@ -186,16 +201,18 @@ class ManifestReader {
       if (f.section == section) keys.push_back(f.key);
     }
     CheckKeys(t, section, keys);
-    if (section == "title") ReadTitleLines(t, book);
+    if (section == "title") errors_.Try([&] { ReadTitleLines(t, book); });
     for (const book::HeaderField& f : book::kHeaderFields) {
       if (f.section != section) continue;
-      if (f.words == book::Words::StyleAndShadow) {
-        ReadStyleAndShadow(t, f, book);
-      } else if (f.words == book::Words::Character) {
-        ReadCharacter(t, f, book);
-      } else {
-        Number(t, f.key, NamesOf(f.words), f.limit, book.*f.member);
-      }
+      errors_.Try([&] {
+        if (f.words == book::Words::StyleAndShadow) {
+          ReadStyleAndShadow(t, f, book);
+        } else if (f.words == book::Words::Character) {
+          ReadCharacter(t, f, book);
+        } else {
+          Number(t, f.key, NamesOf(f.words), f.limit, book.*f.member);
+        }
+      });
     }
   }
 
@@ -205,7 +222,8 @@ class ManifestReader {
     const toml::array* lines = node->as_array();
     if (!lines || lines->size() > 3) Fail(*node, "lines must be a list of up to 3 texts");
     for (std::size_t i = 0; i < lines->size(); ++i) {
-      book.titleLines[i] = TextOf(*lines->get(i), "a title line", kMaxHeaderText);
+      errors_.Try(
+          [&] { book.titleLines[i] = TextOf(*lines->get(i), "a title line", kMaxHeaderText); });
     }
   }
 
@@ -241,9 +259,11 @@ class ManifestReader {
     for (const book::SwitchField& f : book::kSwitchFields) keys.push_back(f.key);
     for (const book::LookField& f : book::kLookFields) keys.push_back(f.key);
     CheckKeys(t, table_name, keys);
-    for (const book::SwitchField& f : book::kSwitchFields) Flag(t, f.key, chapter.*f.member);
+    for (const book::SwitchField& f : book::kSwitchFields) {
+      errors_.Try([&] { Flag(t, f.key, chapter.*f.member); });
+    }
     for (const book::LookField& f : book::kLookFields) {
-      Number(t, f.key, NamesOf(f.words), f.limit, chapter.*f.member);
+      errors_.Try([&] { Number(t, f.key, NamesOf(f.words), f.limit, chapter.*f.member); });
     }
   }
 
@@ -256,24 +276,31 @@ class ManifestReader {
       Fail(*node, "chapters are written as [[chapter]] tables");
     }
     if (chapters->size() > kMaxChapters) {
-      Fail(*chapters->get(kMaxChapters), "the book has " + std::to_string(chapters->size()) +
-                                             " chapters; at most " + std::to_string(kMaxChapters) +
-                                             " fit");
+      errors_.Add(Place(*chapters->get(kMaxChapters)) + ": the book has " +
+                  std::to_string(chapters->size()) + " chapters; at most " +
+                  std::to_string(kMaxChapters) + " fit");
     }
     for (const toml::node& element : *chapters) {
       const toml::table& t = *element.as_table();
       ChapterSource chapter = defaults;
       ReadChapterSettings(t, "chapter", chapter);
-      const toml::node* title = t.get("title");
-      if (!title) Fail(t, "the chapter has no title");
-      chapter.title = TextOf(*title, "title", kMaxChapterTitle);
-      const toml::node* file = t.get("file");
-      if (!file) Fail(t, "the chapter has no file");
-      const std::filesystem::path text_path = dir_ / FileName(*file);
-      chapter.file = text_path.string();
-      chapter.lines =
-          Utf8ToCp437Lines(ReadNamedFile(*file, text_path, kChapterTextLimit), chapter.file);
-      if (chapter.lines.empty()) Warn(*file, chapter.file + " is empty: the chapter shows no text");
+      errors_.Try([&] {
+        const toml::node* title = t.get("title");
+        if (!title) Fail(t, "the chapter has no title");
+        chapter.title = TextOf(*title, "title", kMaxChapterTitle);
+      });
+      errors_.Try([&] {
+        const toml::node* file = t.get("file");
+        if (!file) Fail(t, "the chapter has no file");
+        const std::filesystem::path text_path = dir_ / FileName(*file);
+        chapter.file = text_path.string();
+        chapter.lines = Utf8ToCp437Lines(ReadNamedFile(*file, text_path, kChapterTextLimit),
+                                         chapter.file, &errors_);
+        if (chapter.lines.empty()) {
+          Warn(*file, chapter.file + " is empty: the chapter shows no text");
+        }
+        CheckChapter(chapter, book.chapters.size() + 1, errors_);
+      });
       book.chapters.push_back(std::move(chapter));
     }
   }
@@ -281,6 +308,7 @@ class ManifestReader {
   std::filesystem::path path_;
   std::filesystem::path dir_;
   SourceNotes& notes_;
+  ErrorList& errors_;
 };
 
 }  // namespace
@@ -296,7 +324,10 @@ BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path
                      std::to_string(begin.column) + ": " + std::string(error.description()));
   }
   SourceNotes ignored;
-  return ManifestReader(manifest_path, notes ? *notes : ignored).Read(root);
+  ErrorList errors;
+  BookSource book = ManifestReader(manifest_path, notes ? *notes : ignored, errors).Read(root);
+  errors.ThrowIfAny();
+  return book;
 }
 
 BookSource ReadBookDirectory(const std::filesystem::path& dir, SourceNotes* notes) {

@@ -15,6 +15,7 @@
 #include "maker/book_info.h"
 #include "maker/book_source.h"
 #include "maker/epub_export.h"
+#include "maker/error_list.h"
 #include "maker/html_export.h"
 #include "maker/maker_error.h"
 #include "maker/manifest.h"
@@ -303,8 +304,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << *text_dir << ": " << text.size() << " text files\n";
   }
   if (epub_file) {
-    WriteNewFile(*epub_file, std::string_view(reinterpret_cast<const char*>(epub.data()),
-                                              epub.size()),
+    WriteNewFile(*epub_file,
+                 std::string_view(reinterpret_cast<const char*>(epub.data()), epub.size()),
                  "export");
     out << *epub_file << ": an EPUB of " << view.chapters.size() << " chapter"
         << (view.chapters.size() == 1 ? "" : "s") << ", " << epub.size() << " bytes\n";
@@ -395,6 +396,9 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "info") return Info(args, out, err);
     if (command == "export") return Export(args, out, err);
     throw UsageError{"unknown command " + command};
+  } catch (const SourceErrors& errors) {
+    for (const std::string& line : errors.ShownLines()) err << "mkbook: " << line << "\n";
+    return kExitFault;
   } catch (const UsageError& e) {
     const CommandHelp* help = FindCommand(command);
     err << "mkbook: " << e.message << "\n" << (help ? CommandUsage(*help) : GeneralUsage());

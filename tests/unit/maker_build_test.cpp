@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](maker::BookSource& s) {
                   s.chapters[1].lines = {"ok", std::string(82, 'y')};
                 },
-                "two.txt:2: the line is 82 characters"},
+                "two.txt:2:82: the line is 82 characters"},
         Refusal{"LineEndInText",
                 [](maker::BookSource& s) {
                   s.chapters[1].lines = {
@@ -184,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "two.txt:1:2: character 234"},
         Refusal{"TooManyLines", [](maker::BookSource& s) { s.chapters[1].lines.assign(791, "l"); },
-                "two.txt:791: the chapter has 791 lines; at most 790"},
+                "two.txt:791:1: the chapter has 791 lines; at most 790"},
         Refusal{"LongChapterCommand",
                 [](maker::BookSource& s) { s.chapters[1].lines = {"# " + std::string(71, 'c')}; },
-                "two.txt:1: the command of this command chapter is 71 characters long"},
+                "two.txt:1:73: the command of this command chapter is 71 characters long"},
         Refusal{"TooManyBytes",
                 [](maker::BookSource& s) { s.chapters[1].lines.assign(790, RareLine()); },
                 "two.txt: the text takes"},

@@ -155,7 +155,7 @@ TEST_F(MkbookCommand, KeepsTheOldBookWhenABuildFails) {
   dir_.Write("src/two.txt", std::string(90, 'x') + "\n");
   const Outcome failed = Mkbook({"build", Path("src"), "-o", Path("book.exe")});
   EXPECT_EQ(failed.code, maker::kExitFault);
-  EXPECT_NE(failed.err.find("two.txt:1: the line is 90 characters"), std::string::npos)
+  EXPECT_NE(failed.err.find("two.txt:1:82: the line is 90 characters"), std::string::npos)
       << failed.err;
   EXPECT_EQ(Read(Path("book.exe")), before);
 }
@@ -194,13 +194,12 @@ TEST_F(MkbookCommand, AnswersWrongUseAndBadInputWithTheirCodes) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(Read(viewer_.string()).size(), maker::kDosStubSize) << "the viewer is untouched";
-
 }
 
 TEST_F(MkbookCommand, AnswersHelpAndVersion) {
   struct Case {
     std::vector<std::string> args;
-    const char* shows;      // the usage shown begins with this
+    const char* shows;       // the usage shown begins with this
     const char* leaves_out;  // and does not hold this
   };
   const Case cases[] = {
@@ -452,6 +451,53 @@ TEST_F(MkbookCommand, WritesAnEpubAsANewFileOnly) {
   EXPECT_NE(nowhere.err.find("b.epub: cannot be written (No such file or directory)"),
             std::string::npos)
       << nowhere.err;
+}
+
+// One build names every mistake of the sources, in the order found, each at its place.
+TEST_F(MkbookCommand, BuildReportsEveryErrorOfTheSourcesAtOnce) {
+  dir_.Write("src/book.toml",
+             "dictionary = \"words.txt\"\n"
+             "[title]\nlines = [\"T\"]\nalign = 9\ncolour = 1\n"
+             "[[chapter]]\ntitle = \"One\"\nfile = \"one.txt\"\ntext_fg = \"pink\"\n"
+             "[[chapter]]\nfile = \"two.txt\"\n"
+             "[[chapter]]\ntitle = \"Three\"\nfile = \"missing.txt\"\n");
+  dir_.Write("src/one.txt",
+             "fine\n" + std::string(85, 'x') + "\nan \xE2\x82\xAC here and \xE2\x82\xAC there\n");
+  dir_.Write("src/two.txt", "\xFF\n");
+  dir_.Write("src/words.txt", "@ w\n\n@\nx\n");
+  const Outcome run = Mkbook({"build", Path("src"), "-o", Path("book.exe")});
+  EXPECT_EQ(run.code, maker::kExitFault);
+  EXPECT_FALSE(fs::exists(Path("book.exe")));
+  const std::string manifest = Path("src/book.toml"), one = Path("src/one.txt");
+  const std::vector<std::string> expected = {
+      manifest + ":5:1: unknown key \"colour\" in [title]",
+      manifest + ":4:9: align must be",
+      manifest + ":9:11: text_fg must be",
+      one + ":3:4: character U+20AC",
+      one + ":3:15: character U+20AC",
+      one + ":2:82: the line is 85 characters long",
+      manifest + ":10:1: the chapter has no title",
+      Path("src/two.txt") + ":1:1: invalid UTF-8 (byte 0xFF)",
+      manifest + ":14:8: " + Path("src/missing.txt") + ": cannot be read",
+      Path("src/words.txt") + ":3:1: \"@\" without a word",
+      Path("src/words.txt") + ":1:1: \"w\" has no definition",
+  };
+  const std::vector<std::string> said = Lines(run.err);
+  ASSERT_EQ(said.size(), expected.size()) << run.err;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(said[i].rfind("mkbook: " + expected[i], 0), 0u) << said[i];
+  }
+
+  // Past 50, the rest are counted.
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "\xE2\x82\xAC\n";
+  dir_.Write("src/book.toml", "[[chapter]]\ntitle = \"One\"\nfile = \"one.txt\"\n");
+  dir_.Write("src/one.txt", many);
+  const std::vector<std::string> counted =
+      Lines(Mkbook({"build", Path("src"), "-o", Path("book.exe")}).err);
+  ASSERT_EQ(counted.size(), 51u);
+  EXPECT_EQ(counted[49].rfind("mkbook: " + one + ":50:1: ", 0), 0u) << counted[49];
+  EXPECT_EQ(counted[50], "mkbook: and 10 more errors");
 }
 
 }  // namespace
