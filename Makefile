@@ -14,7 +14,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                  xvfb xdotool \
                  groff man-db \
                  chromium \
-                 epubcheck default-jdk-headless \
+                 epubcheck default-jdk-headless file \
                  clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD := build

@@ -1,5 +1,6 @@
-// make bench: the whole-program figures beside less, the maker's compression, then the
-// in-process benchmarks (Google Benchmark), with ExpandText's share of memcpy's speed.
+// make bench: the whole-program figures beside less, the maker's compression, mkbook info over
+// a folder of books beside file(1) and the largest EPUB export, then the in-process benchmarks
+// (Google Benchmark), with ExpandText's share of memcpy's speed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collection.h"
 #include "bench/side_by_side.h"
 
 namespace {
@@ -29,6 +31,7 @@ class MedianKeeper : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   bench::PrintSideBySide();
   bench::PrintCompression();
+  bench::PrintCollection();
   std::printf("\n");
   std::vector<char*> arguments(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5";
