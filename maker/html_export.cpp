@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "book/line_layout.h"
 #include "book/text_rules.h"
@@ -88,6 +89,12 @@ class Site {
  public:
   Site(const BookView& view, PageForm form) : view_(view), form_(form) {
     if (view.dictionary.offset != 0) dictionary_ = ReadDictionaryBlock(view.dictionary.bytes);
+    if (dictionary_) {
+      // Later entries of a word replace earlier ones, as the reader shows the last.
+      for (std::size_t i = 0; i < dictionary_->entries.size(); ++i) {
+        entry_of_word_[screen::UpperCase(dictionary_->entries[i].word)] = i + 1;
+      }
+    }
   }
 
   NewFiles Files() {
@@ -138,12 +145,8 @@ class Site {
   // Entry number (1..) the reader shows for a hyperword: the last whose word matches with a to z
   // in capitals; 0 when none does.
   std::size_t Lookup(const std::string& word) const {
-    std::size_t found = 0;
-    const std::string wanted = screen::UpperCase(word);
-    for (std::size_t i = 0; i < dictionary_->entries.size(); ++i) {
-      if (screen::UpperCase(dictionary_->entries[i].word) == wanted) found = i + 1;
-    }
-    return found;
+    const auto found = entry_of_word_.find(screen::UpperCase(word));
+    return found == entry_of_word_.end() ? 0 : found->second;
   }
 
   std::string HyperwordHtml(const std::string& word, const std::string& shown) const {
@@ -419,6 +422,7 @@ class Site {
   const BookView& view_;
   PageForm form_;
   std::optional<StoredDictionary> dictionary_;
+  std::unordered_map<std::string, std::size_t> entry_of_word_;  // by the word in capitals
 };
 
 }  // namespace
