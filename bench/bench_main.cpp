@@ -1,6 +1,7 @@
 // make bench: the whole-program figures beside less, the maker's compression, mkbook info over
-// a folder of books beside file(1) and the largest EPUB export, then the in-process benchmarks
-// (Google Benchmark), with ExpandText's share of memcpy's speed.
+// a folder of books beside file(1) and the largest EPUB export, the whole-book search beside
+// grep, then the in-process benchmarks (Google Benchmark), with ExpandText's share of memcpy's
+// speed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   bench::PrintSideBySide();
   bench::PrintCompression();
   bench::PrintCollection();
+  bench::PrintBookSearch();
   std::printf("\n");
   std::vector<char*> arguments(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5";
