@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
 constexpr int kChapters = 250;
 constexpr int kDictionaryWords = 1500;
-constexpr std::size_t kChapterBytes = 50000;
+constexpr std::size_t kChapterBytes = 49900;  // room left for the word
 constexpr char kWord[] = "quetzalcoatl";
 constexpr char kSimPath[] = "C:\\BIG.EXE";
 
