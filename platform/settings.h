@@ -29,6 +29,9 @@ struct Settings {
   std::optional<std::string> printer;                // EBOOK_PRINTER, judged by the printer
   std::optional<std::string> printer_charset;        // EBOOK_PRINTER_CHARSET
   std::optional<std::string> comspec;                // COMSPEC
+  std::optional<std::string> bookmarks;              // EBOOK_BOOKMARKS: every place's directory
+  std::optional<std::string> state_home;             // XDG_STATE_HOME: the places' store
+  std::optional<std::string> home;                   // HOME: the store without XDG_STATE_HOME
   std::string temporary_directory = "/tmp/";         // TMPDIR; always ends with "/"
   std::optional<std::string> path;                   // PATH, searched for the print spooler
   std::optional<std::string> term;                   // TERM, named when the terminal is unusable

@@ -112,9 +112,8 @@ void LoadBookmarks(screen::Session& session, BookmarkState& bookmarks, const Boo
   std::memset(bookmarks.BookmarkTable, 0, kBookmarkTableBytes);
   bookmarks.openChapter = 0;
 
-  platform::Environment& environment = session.machine.environment();
-  const BookmarkSettings settings{environment.Get("EBOOK_BOOKMARKS"),
-                                  environment.Get("XDG_STATE_HOME"), environment.Get("HOME")};
+  const platform::Settings& values = session.machine.settings();
+  const BookmarkSettings settings{values.bookmarks, values.state_home, values.home};
   BookIdentity absolute = book;
   if (!Absolute(book.path)) {
     const platform::Result<std::string> here = session.machine.files().CurrentDirectory();
