@@ -48,14 +48,15 @@ class LineDecoder {
 
  private:
   static constexpr std::size_t kPieceBytes = 4096;
-  // Up to two characters per byte behind the start of a line carried over, and the one byte a
-  // step may write past its characters.
-  static constexpr std::size_t kCharBytes = ChapterText::kLineCapacity + 2 * kPieceBytes + 1;
+  // Up to two characters per byte behind the start of a line carried over, and the bytes a
+  // step may write past its characters (one, or seven sixteen bytes at a time).
+  static constexpr std::size_t kCharBytes = ChapterText::kLineCapacity + 2 * kPieceBytes + 8;
 
   void DecodePiece();
 
   std::array<std::uint32_t, 3 * 256> steps_{};
   std::span<const std::uint8_t> rest_;
+  CodeTable table_;
   unsigned state_ = 0;
   unsigned held_ = 0;
   std::size_t begin_ = 0;

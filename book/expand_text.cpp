@@ -12,6 +12,11 @@
 
 #include "book/chapter_text.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define EBOOK_NIBBLE_VECTORS 1
+#endif
+
 namespace book {
 
 namespace {
@@ -71,6 +76,118 @@ constexpr std::uint32_t Step(unsigned first, unsigned second, unsigned held_mask
   return first | second << 8 | held_mask << 16 | count << 24;
 }
 
+#if EBOOK_NIBBLE_VECTORS
+// Sixteen bytes a step with SSSE3: the 32 halves looked up in the code table at once, the real
+// escapes told from the halves that are 15 by a table over eight halves at a time (with how many
+// of the next halves are a literal's), the literals put together from each half and the one
+// before, and the characters kept packed eight lanes at a time.
+struct VectorTables {
+  std::array<std::uint16_t, 3 * 256> escapes{};          // real escapes | halves still owed << 8
+  std::array<std::array<std::uint8_t, 8>, 256> packs{};  // the lanes a keep mask keeps, in order
+  VectorTables() {
+    for (unsigned owed = 0; owed < 3; ++owed) {
+      for (unsigned fifteens = 0; fifteens < 256; ++fifteens) {
+        unsigned left = owed;
+        unsigned real = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+          if (left > 0) {
+            --left;
+          } else if (((fifteens >> lane) & 1) != 0) {
+            real |= 1u << lane;
+            left = 2;
+          }
+        }
+        escapes[owed * 256 + fifteens] = static_cast<std::uint16_t>(real | left << 8);
+      }
+    }
+    for (unsigned keep = 0; keep < 256; ++keep) {
+      unsigned kept = 0;
+      for (unsigned lane = 0; lane < 8; ++lane) {
+        if (((keep >> lane) & 1) != 0) packs[keep][kept++] = static_cast<std::uint8_t>(lane);
+      }
+      for (; kept < 8; ++kept) packs[keep][kept] = 0x80;
+    }
+  }
+};
+
+bool HasVectorDecoder() {
+  static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  return has;
+}
+
+// Sixteen bits to sixteen bytes of all ones or zeros.
+__attribute__((target("ssse3"))) __m128i LaneMask(unsigned bits) {
+  const __m128i spread =
+      _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)),
+                       _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+  const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  return _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+}
+
+// Decodes whole blocks of 16 bytes from `in`; the state as the scalar steps keep it (0, 1, 2) and
+// held as the low half of the byte before (0-15). Each step may write up to 7 bytes past its
+// characters. Returns where the blocks end.
+__attribute__((target("ssse3,popcnt"))) const std::uint8_t* DecodeBlocks(
+    const std::uint8_t* in, const std::uint8_t* in_end, std::uint8_t*& out_at, unsigned& state,
+    unsigned& held, const CodeTable& table) {
+  static const VectorTables tables;
+  std::uint8_t characters[16] = {};
+  std::copy(table.begin(), table.end(), characters);
+  const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
+  const __m128i fifteen = _mm_set1_epi8(15);
+  std::uint8_t* out = out_at;
+  for (; in_end - in >= 16; in += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), fifteen);
+    const __m128i low = _mm_and_si128(bytes, fifteen);
+    const __m128i halves0 = _mm_unpacklo_epi8(high, low);  // halves 0-15
+    const __m128i halves1 = _mm_unpackhi_epi8(high, low);  // halves 16-31
+    const unsigned fifteens =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(halves0, fifteen))) |
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(halves1, fifteen))) << 16;
+    unsigned owed = state == kWholeLiteral ? 2 : state == kLowHalfLiteral ? 1 : 0;
+    unsigned real = 0;
+    for (unsigned group = 0; group < 4; ++group) {
+      const unsigned step = tables.escapes[owed * 256 + ((fifteens >> (8 * group)) & 255)];
+      real |= (step & 255) << (8 * group);
+      owed = step >> 8;
+    }
+    const unsigned literal_high = real << 1 | (state == kWholeLiteral ? 1u : 0u);
+    const unsigned literal_low =
+        real << 2 | (state == kWholeLiteral ? 2u : 0u) | (state == kLowHalfLiteral ? 1u : 0u);
+    const unsigned keep = ~(real | literal_high);
+    // Each half beside the one before it (the first beside the held half).
+    const __m128i before_first =
+        _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(held << 24)), 12);
+    const __m128i before0 = _mm_alignr_epi8(halves0, before_first, 15);
+    const __m128i before1 = _mm_alignr_epi8(halves1, halves0, 15);
+    const __m128i literal0 = _mm_or_si128(_mm_slli_epi16(before0, 4), halves0);
+    const __m128i literal1 = _mm_or_si128(_mm_slli_epi16(before1, 4), halves1);
+    const __m128i is_literal0 = LaneMask(literal_low & 0xffff);
+    const __m128i is_literal1 = LaneMask(literal_low >> 16);
+    const __m128i chars0 =
+        _mm_or_si128(_mm_and_si128(is_literal0, literal0),
+                     _mm_andnot_si128(is_literal0, _mm_shuffle_epi8(codes, halves0)));
+    const __m128i chars1 =
+        _mm_or_si128(_mm_and_si128(is_literal1, literal1),
+                     _mm_andnot_si128(is_literal1, _mm_shuffle_epi8(codes, halves1)));
+    const __m128i groups[4] = {chars0, _mm_srli_si128(chars0, 8), chars1,
+                               _mm_srli_si128(chars1, 8)};
+    for (unsigned group = 0; group < 4; ++group) {
+      const unsigned kept = (keep >> (8 * group)) & 255;
+      const __m128i pack =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tables.packs[kept].data()));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(groups[group], pack));
+      out += __builtin_popcount(kept);
+    }
+    state = owed == 2 ? kWholeLiteral : owed == 1 ? kLowHalfLiteral : kPlain;
+    held = in[15] & 15u;
+  }
+  out_at = out;
+  return in;
+}
+#endif
+
 }  // namespace
 
 std::string_view ChapterText::Line(int line) const {
@@ -82,7 +199,7 @@ std::string_view ChapterText::Line(int line) const {
 }
 
 LineDecoder::LineDecoder(std::span<const std::uint8_t> stream, const CodeTable& table)
-    : rest_(stream) {
+    : rest_(stream), table_(table) {
   for (unsigned byte = 0; byte < 256; ++byte) {
     const unsigned high = byte >> 4;
     const unsigned low = byte & 15;
@@ -102,6 +219,15 @@ void LineDecoder::DecodePiece() {
   rest_ = rest_.subspan(size);
   std::uint8_t* out = chars_.data() + end_;
   const std::uint32_t* const steps = steps_.data();
+#if EBOOK_NIBBLE_VECTORS
+  if (HasVectorDecoder()) {
+    unsigned vector_state = state_;
+    unsigned vector_held = held_ >> 4;
+    in = DecodeBlocks(in, in_end, out, vector_state, vector_held, table_);
+    state_ = vector_state;
+    held_ = vector_held << 4;
+  }
+#endif
   // The state as four times its number; held is the low half of the byte before, shifted up.
   unsigned state = state_ * 4;
   unsigned held = held_;
