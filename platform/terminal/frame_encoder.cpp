@@ -72,21 +72,15 @@ ScreenOrigin CentredOrigin(int columns, int rows) {
   return {std::max(0, (columns - kColumns) / 2), std::max(0, (rows - kRows) / 2)};
 }
 
-FrameEncoder::Cached::Cached(std::function<std::string(int)> make, int values)
-    : make_(std::move(make)),
-      made_(static_cast<std::size_t>(values)),
-      done_(static_cast<std::size_t>(values)) {}
+FrameEncoder::Cached::Cached(std::function<std::string(int)> make) : make_(std::move(make)) {}
 
 const std::string& FrameEncoder::Cached::operator()(int value) const {
-  const auto at = static_cast<std::size_t>(value);
-  if (!done_[at]) {
-    if (make_) made_[at] = make_(value);
-    done_[at] = true;
-  }
-  return made_[at];
+  const auto [at, added] = made_.try_emplace(value);
+  if (added && make_) at->second = make_(value);
+  return at->second;
 }
 
-void FrameEncoder::Cached::Reset() { done_.assign(done_.size(), false); }
+void FrameEncoder::Cached::Reset() { made_.clear(); }
 
 // Positions are the text memory's; the strings that take one add the screen's origin.
 FrameEncoder::FrameEncoder(TerminalCodes codes)
@@ -97,22 +91,19 @@ FrameEncoder::FrameEncoder(TerminalCodes codes)
             return codes_.move_to ? codes_.move_to(at / kColumns + 1 + origin_.row_offset,
                                                    at % kColumns + 1 + origin_.column_offset)
                                   : std::string();
-          },
-          kColumns * kRows),
+          }),
       column_to_(
           [this](int column) {
             return codes_.column_to ? codes_.column_to(column + origin_.column_offset)
                                     : std::string();
-          },
-          kColumns + 1),
+          }),
       row_to_(
           [this](int row) {
             return codes_.row_to ? codes_.row_to(row + origin_.row_offset) : std::string();
-          },
-          kRows + 1),
-      right_(codes_.right, kColumns + 1),
-      insert_lines_(codes_.insert_lines, kRows + 1),
-      delete_lines_(codes_.delete_lines, kRows + 1) {
+          }),
+      right_(codes_.right),
+      insert_lines_(codes_.insert_lines),
+      delete_lines_(codes_.delete_lines) {
   Forget();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text_memory.h"
@@ -110,16 +111,16 @@ class FrameEncoder {
     std::string bytes;
   };
   // A parameterised string, made when first needed and kept.
+  // Only the values asked for are kept: a table of every position would cost 64 KB at start.
   class Cached {
    public:
-    Cached(std::function<std::string(int)> make, int values);
+    explicit Cached(std::function<std::string(int)> make);
     const std::string& operator()(int value) const;
     void Reset();  // the strings are made again (the screen moved)
 
    private:
     std::function<std::string(int)> make_;
-    mutable std::vector<std::string> made_;
-    mutable std::vector<bool> done_;
+    mutable std::unordered_map<int, std::string> made_;
   };
 
   void MoveTo(Draft& draft, int row, int column) const;
