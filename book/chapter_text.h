@@ -1,5 +1,5 @@
 // A chapter's (or a definition's) expanded lines: 82-byte slots, each a counted string of up to
-// 81 characters, in a zeroed buffer the caller provides, and the number of lines stored.
+// 81 characters, in a buffer the caller provides, and the number of lines stored.
 // ExpandText fills one from a nibble-coded stream.
 #pragma once
 
@@ -21,7 +21,7 @@ struct ChapterText {
   static constexpr int kDefinitionSlots = 19;
   static constexpr std::size_t kChapterBufferBytes = kChapterSlots * kSlotBytes;  // 64,780
 
-  std::byte* slots = nullptr;  // slotCount * 82 bytes, zero-filled by the caller
+  std::byte* slots = nullptr;  // slotCount * 82 bytes; only the stored lines' slots are written
   int slotCount = 0;
   std::uint16_t lineCount = 0;
 
@@ -64,7 +64,7 @@ class LineDecoder {
   std::array<std::uint8_t, kCharBytes> chars_;
 };
 
-// Expands the stream into text (whose slots are zero-filled): codes 0-14 stand for the table's
+// Expands the stream into text: codes 0-14 stand for the table's
 // characters, 15 starts a two-code literal, 234 ends a line. Lines beyond the slots are ignored.
 void ExpandText(ChapterText& text, std::span<const std::uint8_t> stream, const CodeTable& table);
 

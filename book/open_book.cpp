@@ -132,7 +132,9 @@ void ReleaseCurrentEntry(screen::Session& session, BookState& book) {
 
 void TakeLineArray(screen::Session& session, BookState& book) {
   ReleaseLineArray(session, book);
-  book.text = ChapterText(TakeZeroed(session.run_time, ChapterText::kChapterBufferBytes),
+  // Not cleared: a line is written before it is read, and clearing would make the pages of all
+  // 790 slots cost memory for a chapter of a few lines.
+  book.text = ChapterText(session.run_time.Allocate(ChapterText::kChapterBufferBytes),
                           ChapterText::kChapterSlots);
 }
 

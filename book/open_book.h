@@ -38,7 +38,8 @@ void TakeCurrentEntry(screen::Session& session, BookState& book,
 // Gives the current entry back; harmless when none is held.
 void ReleaseCurrentEntry(screen::Session& session, BookState& book);
 
-// Takes the 64,780-byte line array zero-filled and sets book.text over it.
+// Takes the 64,780-byte line array (not cleared: ExpandText writes each line it stores) and sets
+// book.text over it.
 void TakeLineArray(screen::Session& session, BookState& book);
 // Gives the line array back and empties book.text; harmless when none is held.
 void ReleaseLineArray(screen::Session& session, BookState& book);

@@ -5,6 +5,7 @@
 #include "platform/posix/host_process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,11 @@ void StartSignals::RestoreInChild() const {
     ::sigaction(s, &action, nullptr);
   }
   ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+}
+
+void MapLargeBlocksApart() {
+  constexpr int kLargeBlockBytes = 128 * 1024;  // the C library's own default
+  ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 std::vector<std::string> ChildArguments(const std::string& program, const std::string& tail) {

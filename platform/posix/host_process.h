@@ -25,6 +25,12 @@ class StartSignals {
   sigset_t mask_{};
 };
 
+// Every large block (the reader's heap, a header table's buffer) gets pages of its own from the
+// system, mapped as they are used and given back when it is freed. Left to itself the C library
+// raises that threshold after the first such block is freed, and carves the next ones from its
+// own heap, where calloc must clear them: every page of the block then costs memory.
+void MapLargeBlocksApart();
+
 // The argument vector for a command tail: a tail that starts with "/c" reaches a POSIX shell as
 // -c and the command; any other tail is split at blanks.
 std::vector<std::string> ChildArguments(const std::string& program, const std::string& tail);

@@ -23,7 +23,9 @@ class PosixMachine : public Machine {
   // The console is the derived machine's, made after this part: it is only kept here, for the
   // child programs, which get it handed over.
   PosixMachine(Console& console, Settings settings)
-      : settings_(std::move(settings)), process_(console, start_signals_, settings_) {}
+      : settings_(std::move(settings)), process_(console, start_signals_, settings_) {
+    MapLargeBlocksApart();
+  }
 
  private:
   StartSignals start_signals_;  // first, before any console sets the reader's own handlers

@@ -30,7 +30,6 @@ HostVideoAdapter::HostVideoAdapter(std::unique_ptr<ConsoleFontDevice> device)
            !console_map_.empty();
   user_font_.width = 8;
   user_font_.charcount = 256;
-  user_font_.data.assign(256 * ConsoleFont::kSlotLines, 0);
 }
 
 HostVideoAdapter::~HostVideoAdapter() { ShowConsoleFont(); }
@@ -58,6 +57,8 @@ void HostVideoAdapter::LoadUserFont(const std::byte* patterns, std::uint8_t byte
       bytes_per_character > ConsoleFont::kSlotLines) {
     return;
   }
+  // Taken with the first font a book loads: a reader on any other terminal never needs it.
+  if (user_font_.data.empty()) user_font_.data.assign(256 * ConsoleFont::kSlotLines, 0);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(patterns);
   const int last = std::min<int>(256, first + count);
   for (int c = first; c < last; ++c) {
