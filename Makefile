@@ -13,7 +13,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                  cups printer-driver-cups-pdf poppler-utils \
                  xvfb xdotool \
                  groff man-db \
-                 chromium \
+                 chromium emscripten nodejs \
                  epubcheck default-jdk-headless file \
                  clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -26,8 +26,8 @@ FUZZ_PARALLEL ?= $(JOBS)
 FUZZ_TARGETS ?=
 SAMPLE_BOOK := $(BUILD)/guide
 
-.PHONY: all deps deps-run programs build build-asan build-fuzz run test bench format clean fuzz install \
-        install-built uninstall tour
+.PHONY: all deps deps-run deps-npm programs build build-asan build-fuzz run test bench format clean fuzz \
+        install install-built uninstall tour web-test-deps
 
 all: build
 
@@ -70,13 +70,23 @@ run: programs
 	$(BUILD)/mkbook build samples/guide -o $(SAMPLE_BOOK)
 	$(SAMPLE_BOOK)
 
-test: build build-asan build-fuzz
+test: build build-asan build-fuzz web-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
-bench: build
+# The browser tests drive Chromium with puppeteer-core from the npm registry, kept in the build.
+PUPPETEER := puppeteer-core@22
+web-test-deps: build
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps-npm
+	@[ -f $(BUILD)/node/node_modules/puppeteer-core/package.json ] || \
+	  npm install --prefix $(BUILD)/node --no-audit --no-fund --loglevel=error $(PUPPETEER)
+
+deps-npm:
+	$(call install_packages,npm)
+
+bench: build web-test-deps
 	$(BUILD)/bench/ebook_bench
 
 # The README's pictures, taken by the reader itself in its window on a virtual X server.
@@ -84,16 +94,18 @@ tour: build
 	docs/tour/make-tour.sh $(BUILD)
 
 # Installation: the two programs, their manual pages, the author's manual and the sample book's
-# sources. install-built installs what $(BUILD) holds without building (the tests use it on
+# sources, and the web reader's page where the build made it (make build does, with emscripten
+# installed; mkbook export --web finds it in share/ebook). install-built installs what $(BUILD) holds without building (the tests use it on
 # each of their builds); uninstall removes exactly the files an install puts there.
 PREFIX ?= /usr/local
 BINDIR := $(PREFIX)/bin
 MANDIR := $(PREFIX)/share/man/man1
 DOCDIR := $(PREFIX)/share/doc/ebook
+WEBDIR := $(PREFIX)/share/ebook
 # The guide's font.psf is made by the build; it is listed by name so uninstall finds it always.
 SAMPLE_SOURCES := $(sort $(shell find samples/guide -type f ! -name '.*') samples/guide/font.psf)
 INSTALLED := $(BINDIR)/ebook $(BINDIR)/mkbook $(MANDIR)/ebook.1 $(MANDIR)/mkbook.1 \
-             $(DOCDIR)/manual.md $(addprefix $(DOCDIR)/,$(SAMPLE_SOURCES))
+             $(DOCDIR)/manual.md $(addprefix $(DOCDIR)/,$(SAMPLE_SOURCES)) $(WEBDIR)/ebook-web.html
 
 install: programs
 	@$(MAKE) --no-print-directory install-built
@@ -108,12 +120,14 @@ install-built:
 	install -m 644 docs/manual.md "$(DESTDIR)$(DOCDIR)/"
 	for file in $(SAMPLE_SOURCES); do \
 	  install -D -m 644 "$$file" "$(DESTDIR)$(DOCDIR)/$$file" || exit 1; done
+	if [ -f $(BUILD)/ebook-web.html ]; then \
+	  install -D -m 644 $(BUILD)/ebook-web.html "$(DESTDIR)$(WEBDIR)/ebook-web.html"; fi
 
 uninstall:
 	rm -f $(foreach file,$(INSTALLED),"$(DESTDIR)$(file)")
 	@# Only the folders of our own documentation go, and only when nothing else is left in them.
-	if [ -d "$(DESTDIR)$(DOCDIR)" ]; then \
-	  find "$(DESTDIR)$(DOCDIR)" -depth -type d -empty -delete; fi
+	for dir in "$(DESTDIR)$(DOCDIR)" "$(DESTDIR)$(WEBDIR)"; do \
+	  if [ -d "$$dir" ]; then find "$$dir" -depth -type d -empty -delete; fi; done
 
 # Fuzzing (clang's libFuzzer, with the sanitizers): each target runs FUZZ_SECONDS on its corpus
 # in build-fuzz/fuzz/corpus, seeded from the maker's books, FUZZ_PARALLEL at a time; findings go

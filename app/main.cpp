@@ -1,6 +1,5 @@
 // The ebook program's entry. A book executable (ebook with book data behind it) is that book;
 // the bare viewer reads a book kept in a separate file: one made by mkbook, or a DOS book's .EXE.
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file_check.h"
 #include "app/display_choice.h"
 #include "app/run_program.h"
 #include "app/toolkit_demo.h"
-#include "book/book_data_offset.h"
 #include "platform/file_kind.h"
 #include "platform/settings.h"
 #include "platform/terminal/host_machine.h"
@@ -48,33 +47,20 @@ std::string OwnExecutablePath(const char* argv0) {
 
 // What the file holds behind its executable image. Read before the terminal is taken over, so
 // --help and --version work anywhere.
-enum class Carried : std::uint8_t {
-  Book,
-  Nothing,        // no executable, or one with nothing behind it
-  DamagedHeader,  // an executable header that describes more than the file holds
-};
-
-// The program's own file is an executable whatever its first bytes say now: finding no image
-// in it can only mean damage.
 // C stdio rather than a file stream: a stream sets up the C++ locales, which costs start-up time
 // and the resident pages of a large part of the C++ library.
-Carried WhatFileCarries(const std::string& path, bool own_file) {
+app::Carried WhatFileCarries(const std::string& path, bool own_file) {
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                                 &std::fclose);
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
-  if (!file || error) return Carried::Nothing;
+  if (!file || error) return app::Carried::Nothing;
   const auto read_at = [&](std::uint64_t at, std::span<std::uint8_t> into) {
     return at <= static_cast<std::uint64_t>(LONG_MAX) &&
            std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
            std::fread(into.data(), 1, into.size(), file.get()) == into.size();
   };
-  if (const auto offset = book::DataOffsetOfFile(read_at, size)) {
-    return *offset < size ? Carried::Book : Carried::Nothing;
-  }
-  std::vector<std::uint8_t> head(std::min<std::uintmax_t>(size, 64));
-  return own_file || (read_at(0, head) && book::IsExecutableHeader(head)) ? Carried::DamagedHeader
-                                                                          : Carried::Nothing;
+  return app::WhatFileCarries(read_at, size, own_file);
 }
 
 // A bad setting is said before the terminal is taken over, and the reader reads it before the
@@ -119,7 +105,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string self = OwnExecutablePath(argv[0]);
   // An own file whose header is damaged is still this program's book: the self-check says so.
-  const bool own_book = WhatFileCarries(self, true) != Carried::Nothing;
+  const bool own_book = WhatFileCarries(self, true) != app::Carried::Nothing;
   bool window_option = false;
   bool allow_commands = false;  // a book from elsewhere runs its commands without asking
   while (!own_book && !args.empty() && (args[0] == "--window" || args[0] == "--allow-commands")) {
@@ -151,21 +137,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ebook: %s is %s, not a book file\n", args[0].c_str(), kind.c_str());
         return 2;
       }
-      // Said here rather than by the self-check, whose warning speaks of damage and viruses.
-      switch (WhatFileCarries(args[0], false)) {
-        case Carried::Book:
-          break;
-        case Carried::Nothing:
-          std::fprintf(stderr,
-                       "ebook: %s holds no book (neither one made by mkbook nor a DOS book)\n",
-                       args[0].c_str());
-          return 2;
-        case Carried::DamagedHeader:
-          std::fprintf(stderr,
-                       "ebook: %s: This book is damaged: its executable header describes more "
-                       "than the file holds (cut short, or changed in copying)\n",
-                       args[0].c_str());
-          return 2;
+      if (const std::string refusal = app::RefusalOf(WhatFileCarries(args[0], false), args[0]);
+          !refusal.empty()) {
+        std::fprintf(stderr, "ebook: %s\n", refusal.c_str());
+        return 2;
       }
     }
   }

@@ -56,4 +56,18 @@ bool AskCommandConsent(screen::Toolkit& toolkit, const std::string& command) {
   return allowed;
 }
 
+void ShowCommandsNotRun(screen::Toolkit& toolkit) {
+  constexpr int kTop = 10;
+  constexpr int kBottom = 15;
+  toolkit.CursorOff();
+  toolkit.OpenBox(kLeft, kTop, kRight, kBottom, kBoxColours, kDoubleBorder);
+  toolkit.WriteCentred(kLeft, kRight, kTop, kBoxColours, " A command of this book ");
+  toolkit.WriteCentred(kLeft, kRight, kTop + 2, kBoxColours,
+                       "This book runs programs the web reader does not run.");
+  toolkit.WriteCentred(kLeft, kRight, kBottom - 1, kBoxColours, "Press any key to go on");
+  toolkit.ReadKeyCode();
+  toolkit.CloseBox();
+  toolkit.CursorOff();
+}
+
 }  // namespace exec

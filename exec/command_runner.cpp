@@ -38,6 +38,10 @@ void ExecuteDirectly(screen::Session& session, const std::string& program,
 // Whether the book's commands may run; asks the reader when that is still open.
 bool CommandsAllowed(screen::Session& session, CommandRunnerState& runner,
                      const std::string& command) {
+  if (runner.consent == CommandConsent::Unavailable) {
+    ShowCommandsNotRun(session.toolkit);
+    runner.consent = CommandConsent::Refused;
+  }
   if (runner.consent == CommandConsent::Ask) {
     runner.consent = AskCommandConsent(session.toolkit, command) ? CommandConsent::Allowed
                                                                  : CommandConsent::Refused;

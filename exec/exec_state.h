@@ -34,7 +34,9 @@ struct SwapHooks {
 
 // Whether a book's commands run: a book executable's always do (its maker chose them); a book
 // the bare viewer reads from elsewhere asks the reader first, unless the reader allowed them.
-enum class CommandConsent : std::uint8_t { Allowed, Ask, Refused };
+// Where no program can run (a browser page), the first command says so once and the book goes
+// on as if the reader had refused.
+enum class CommandConsent : std::uint8_t { Allowed, Ask, Refused, Unavailable };
 
 struct CommandRunnerState {
   SwapHooks hooks;

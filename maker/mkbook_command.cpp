@@ -23,6 +23,7 @@
 #include "maker/source_file.h"
 #include "maker/text_export.h"
 #include "maker/unpack.h"
+#include "maker/web_export.h"
 
 namespace maker {
 
@@ -54,12 +55,14 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --json   one JSON object per BOOK, one per line (the schema is in the manual)\n"
      "  --brief  the fixed records and the self-check only: no line counts, chapters unexpanded\n"},
-    {"export", "mkbook export BOOK [--html DIR] [--text DIR] [--epub FILE]",
+    {"export", "mkbook export [BOOK] [--html DIR] [--text DIR] [--epub FILE] [--web DIR]",
      "publishes BOOK; never overwrites a file and refuses a damaged book\n"
      "\n"
      "  --html DIR   web pages that open from the disk: index.html, a page per chapter\n"
      "  --text DIR   each chapter as plain UTF-8 text, the marks taken out\n"
-     "  --epub FILE  an EPUB 3 book for e-readers\n"},
+     "  --epub FILE  an EPUB 3 book for e-readers\n"
+     "  --web DIR    DIR/index.html, one page that reads BOOK in any browser as the reader does;\n"
+     "               without BOOK, the page that reads a book file dropped onto it\n"},
 };
 
 std::string GeneralUsage() {
@@ -74,7 +77,7 @@ std::string GeneralUsage() {
       "build   compiles a book's sources into a book that runs by itself\n"
       "unpack  writes a book's sources back\n"
       "info    describes a book and every fault found in it\n"
-      "export  publishes a book as web pages, plain texts or an EPUB\n"
+      "export  publishes a book as web pages, plain texts, an EPUB or a page that reads it\n"
       "\n"
       "mkbook COMMAND --help shows a command's options.\n";
   return usage;
@@ -266,13 +269,27 @@ std::string ModifiedTime(const fs::path& path) {
   return text;
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> book, html_dir, text_dir, epub_file;
+// The web reader's page: beside the viewer in a build, in share/ebook beside an installed one.
+fs::path WebReaderPage(const fs::path& viewer) {
+  const fs::path here = viewer.parent_path();
+  for (const fs::path& page : {here / "ebook-web.html", here / ".." / "share" / "ebook" / "ebook-web.html"}) {
+    std::error_code error;
+    if (fs::is_regular_file(page, error)) return page;
+  }
+  throw MakerError("the web reader's page ebook-web.html is not beside the viewer " +
+                   viewer.string() +
+                   ": this mkbook was built without emscripten (install the Debian package "
+                   "emscripten and build again)");
+}
+
+int Export(const std::vector<std::string>& args, const fs::path& viewer, std::ostream& out,
+           std::ostream& err) {
+  std::optional<std::string> book, html_dir, text_dir, epub_file, web_dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--html" || arg == "--text") {
+    if (arg == "--html" || arg == "--text" || arg == "--web") {
       if (i + 1 == args.size()) throw UsageError{arg + " needs a directory"};
-      (arg == "--html" ? html_dir : text_dir) = args[++i];
+      (arg == "--html" ? html_dir : arg == "--text" ? text_dir : web_dir) = args[++i];
     } else if (arg == "--epub") {
       if (i + 1 == args.size()) throw UsageError{arg + " needs a file name"};
       epub_file = args[++i];
@@ -284,16 +301,31 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
       book = arg;
     }
   }
-  if (!book || (!html_dir && !text_dir && !epub_file)) {
-    throw UsageError{"export needs BOOK and --html DIR, --text DIR or --epub FILE"};
+  if (!html_dir && !text_dir && !epub_file && !web_dir) {
+    throw UsageError{"export needs --html DIR, --text DIR, --epub FILE or --web DIR"};
   }
-  const BookView view = ReadWholeBook(*book, "exported", err);
+  if (!book && (html_dir || text_dir || epub_file)) {
+    throw UsageError{"export needs BOOK for --html, --text and --epub"};
+  }
+  const std::string page_template =
+      web_dir ? ReadWholeFile(WebReaderPage(viewer), kViewerLimit) : std::string();
+  BookView view;
+  std::vector<std::uint8_t> bytes;
+  if (book) {
+    view = ReadWholeBook(*book, "exported", err);
+    if (web_dir) bytes = ReadBytes(*book, kBookLimit);
+  }
   // All are made before any is written, so a fault leaves nothing half done.
-  NewFiles html, text;
+  NewFiles html, text, web;
   std::vector<std::uint8_t> epub;
   if (html_dir) html = HtmlSite(view);
   if (text_dir) text = TextExport(view);
   if (epub_file) epub = EpubBook(view, ModifiedTime(*book));
+  if (web_dir) {
+    web = {{"index.html", book ? WebPage(page_template, fs::path(*book).filename().string(), bytes,
+                                         view)
+                               : page_template}};
+  }
   if (html_dir) {
     WriteNewFiles(*html_dir, html, "export");
     out << *html_dir << ": " << html.size() << " files, open "
@@ -309,6 +341,11 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
                  "export");
     out << *epub_file << ": an EPUB of " << view.chapters.size() << " chapter"
         << (view.chapters.size() == 1 ? "" : "s") << ", " << epub.size() << " bytes\n";
+  }
+  if (web_dir) {
+    WriteNewFiles(*web_dir, web, "export");
+    out << *web_dir << ": open " << (fs::path(*web_dir) / "index.html").string() << " in a browser"
+        << (book ? "" : " and drop a book onto it") << "\n";
   }
   return kExitOk;
 }
@@ -394,7 +431,7 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "build") return Build(args, default_viewer, out, err);
     if (command == "unpack") return Unpack(args, out, err);
     if (command == "info") return Info(args, out, err);
-    if (command == "export") return Export(args, out, err);
+    if (command == "export") return Export(args, default_viewer, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const SourceErrors& errors) {
     for (const std::string& line : errors.ShownLines()) err << "mkbook: " << line << "\n";

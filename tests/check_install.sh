@@ -19,6 +19,7 @@ rm -f "$stage.log"
 expected=$( (
   printf '%s\n' bin/ebook bin/mkbook share/man/man1/ebook.1 share/man/man1/mkbook.1 \
     share/doc/ebook/manual.md
+  [ ! -f "$build/ebook-web.html" ] || echo share/ebook/ebook-web.html
   cd "$root" && find samples/guide -type f ! -name '.*' | sed 's|^|share/doc/ebook/|'
 ) | sort)
 installed=$(cd "$top" && find . -type f | sed 's|^\./||' | sort)
@@ -46,6 +47,16 @@ else
   fail "the installed mkbook cannot build the installed sample book"
 fi
 
+# The installed mkbook writes the installed web reader's page, with the book in it.
+if [ -f "$build/ebook-web.html" ]; then
+  if "$top/bin/mkbook" export "$stage/guide.book" --web "$stage/page" >/dev/null 2>&1; then
+    grep -q 'data-name="guide.book"' "$stage/page/index.html" ||
+      fail "the installed mkbook's web page does not carry the book"
+  else
+    fail "the installed mkbook cannot export a web page with the installed page"
+  fi
+fi
+
 # Something of the user's beside ours stays.
 touch "$top/bin/theirs"
 make -s --no-print-directory -C "$root" uninstall DESTDIR="$stage" PREFIX="$prefix" ||
@@ -53,6 +64,7 @@ make -s --no-print-directory -C "$root" uninstall DESTDIR="$stage" PREFIX="$pref
 left=$(cd "$top" && find . -type f | sed 's|^\./||' | sort)
 [ "$left" = "bin/theirs" ] || fail "after uninstall these files are left: $left"
 [ ! -e "$top/share/doc/ebook" ] || fail "share/doc/ebook is left after uninstall"
+[ ! -e "$top/share/ebook" ] || fail "share/ebook is left after uninstall"
 
 [ $status = 0 ] && echo "make install and make uninstall put in and take out exactly the listed files"
 exit $status

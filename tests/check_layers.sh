@@ -16,6 +16,7 @@ platform/posix     os               platform
 platform/terminal  os,curses        platform platform/posix
 platform/sim       -                platform
 platform/window    sdl,dlfcn.h      platform platform/posix
+platform/web       emscripten       platform platform/window
 screen             -                platform
 book               -                platform screen
 integrity          -                platform screen book
@@ -23,19 +24,20 @@ print              -                platform screen book integrity
 exec               -                platform screen book
 viewer             -                platform screen book integrity print exec
 menu               -                platform screen book integrity print exec viewer
-app                -                platform platform/terminal platform/window screen book integrity print exec viewer menu
+app                -                platform platform/terminal platform/window platform/web screen book integrity print exec viewer menu
 maker              -                platform screen book
 '
 CURSES_HEADERS='(curses|ncurses|ncursesw/[a-z]+|term)\.h'
 OS_HEADERS='(termios|unistd|fcntl|signal|poll|dirent|pwd|dlfcn|sys/[a-z_]+)\.h'
 SDL_HEADERS='SDL2?/[A-Za-z0-9_]+\.h|SDL[A-Za-z0-9_]*\.h'
+EMSCRIPTEN_HEADERS='emscripten(/[a-z_]+)?\.h'
 
 files=$(find . \( -path ./tests -o -path ./fuzz -o -path ./bench -o -path './build*' -o -path './.*' \) \
   -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
 [ -n "$files" ] || { echo "no sources under $root"; exit 2; }
 
 # shellcheck disable=SC2086  # the file list is split on purpose (no blanks in our names)
-awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v curses="^($CURSES_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" '
+awk -v table="$LAYERS" -v os="^($OS_HEADERS)\$" -v curses="^($CURSES_HEADERS)\$" -v sdl="^($SDL_HEADERS)\$" -v emscripten="^($EMSCRIPTEN_HEADERS)\$" '
 function folder_of(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) : "." }
 function may_include(folder, kind) { return ("," system_kind[folder] ",") ~ ("," kind ",") }
 BEGIN {
@@ -70,6 +72,9 @@ FNR == 1 {
   }
   if (target ~ sdl && !may_include(here, "sdl")) {
     print FILENAME ":" FNR ": SDL header <" target "> outside platform/window"; bad = 1
+  }
+  if (target ~ emscripten && !may_include(here, "emscripten")) {
+    print FILENAME ":" FNR ": emscripten header <" target "> outside platform/web"; bad = 1
   }
 }
 /getenv[ \t]*\(/ && FILENAME != "platform/settings.cpp" {

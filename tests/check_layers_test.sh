@@ -31,6 +31,9 @@ pass  platform/posix/files.cpp    <unistd.h>
 pass  platform/window/machine.cpp "platform/posix/posix_machine.h"
 pass  platform/window/window.cpp  <SDL2/SDL.h>
 pass  platform/window/library.cpp <dlfcn.h>
+pass  platform/web/console.cpp    <emscripten.h>
+pass  platform/web/console.cpp    "platform/window/text_mode_image.h"
+pass  app/web_main.cpp            "platform/web/web_machine.h"
 pass  maker/book_source.cpp       "book/little_endian.h"
 pass  viewer/find.cpp             <string>
 fail  book/open_book.cpp          "app/program.h"
@@ -50,6 +53,9 @@ fail  screen/toolkit.cpp          <SDL2/SDL.h>
 fail  platform/terminal/console.cpp <SDL.h>
 fail  platform/window/window.cpp  <unistd.h>
 fail  viewer/find.cpp             <dlfcn.h>
+fail  app/web_main.cpp            <emscripten.h>
+fail  platform/web/console.cpp    "platform/posix/host_file_system.h"
+fail  platform/window/window.cpp  "platform/web/web_console.h"
 fail  newfolder/thing.cpp         <string>
 fail  loose.cpp                   <string>
 CASES

@@ -1,134 +1,89 @@
-// The key table of the window: navigation and function keys (the keypad's too while Num Lock
-// is off), Enter, Esc, Backspace, Tab, Alt with letters and digits, and Ctrl with letters.
+// SDL's key codes named for the shared key table: the keypad is the navigation keys while Num
+// Lock is off.
 #include "platform/window/sdl_keys.h"
-
-#include "platform/cp437.h"
-#include "platform/dos_keys.h"
 
 namespace platform::window {
 namespace {
 
-std::optional<ScanSet> NavigationKey(SDL_Keycode key, bool num_lock) {
+std::optional<NamedKey> NavigationKey(SDL_Keycode key, bool num_lock) {
   switch (key) {
     case SDLK_UP:
-      return keys::kUp;
+      return NamedKey::Up;
     case SDLK_DOWN:
-      return keys::kDown;
+      return NamedKey::Down;
     case SDLK_LEFT:
-      return keys::kLeft;
+      return NamedKey::Left;
     case SDLK_RIGHT:
-      return keys::kRight;
+      return NamedKey::Right;
     case SDLK_HOME:
-      return keys::kHome;
+      return NamedKey::Home;
     case SDLK_END:
-      return keys::kEnd;
+      return NamedKey::End;
     case SDLK_PAGEUP:
-      return keys::kPgUp;
+      return NamedKey::PageUp;
     case SDLK_PAGEDOWN:
-      return keys::kPgDn;
+      return NamedKey::PageDown;
     case SDLK_INSERT:
-      return keys::kInsert;
+      return NamedKey::Insert;
     case SDLK_DELETE:
-      return keys::kDelete;
+      return NamedKey::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return NamedKey::Enter;
+    case SDLK_ESCAPE:
+      return NamedKey::Escape;
+    case SDLK_BACKSPACE:
+      return NamedKey::Backspace;
+    case SDLK_TAB:
+      return NamedKey::Tab;
     default:
       break;
   }
   if (num_lock) return std::nullopt;  // the keypad types digits
   switch (key) {
     case SDLK_KP_8:
-      return keys::kUp;
+      return NamedKey::Up;
     case SDLK_KP_2:
-      return keys::kDown;
+      return NamedKey::Down;
     case SDLK_KP_4:
-      return keys::kLeft;
+      return NamedKey::Left;
     case SDLK_KP_6:
-      return keys::kRight;
+      return NamedKey::Right;
     case SDLK_KP_7:
-      return keys::kHome;
+      return NamedKey::Home;
     case SDLK_KP_1:
-      return keys::kEnd;
+      return NamedKey::End;
     case SDLK_KP_9:
-      return keys::kPgUp;
+      return NamedKey::PageUp;
     case SDLK_KP_3:
-      return keys::kPgDn;
+      return NamedKey::PageDown;
     case SDLK_KP_0:
-      return keys::kInsert;
+      return NamedKey::Insert;
     case SDLK_KP_PERIOD:
-      return keys::kDelete;
+      return NamedKey::Delete;
     default:
       return std::nullopt;
   }
 }
 
-std::optional<int> FunctionNumber(SDL_Keycode key) {
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int>(key - SDLK_F1) + 1;
-  return std::nullopt;
-}
-
 }  // namespace
 
 KeyPress TranslateKeyPress(SDL_Keycode key, std::uint16_t modifiers) {
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_LALT) != 0;
-  const bool num_lock = (modifiers & KMOD_NUM) != 0;
-  KeyPress press;
-  press.swallows_text = ctrl || alt;
-
-  std::optional<ScanSet> set = NavigationKey(key, num_lock);
-  if (!set) {
-    if (const auto n = FunctionNumber(key)) set = FunctionKey(*n);
+  const KeyModifiers held{.shift = (modifiers & KMOD_SHIFT) != 0,
+                          .ctrl = (modifiers & KMOD_CTRL) != 0,
+                          .alt = (modifiers & KMOD_LALT) != 0};
+  KeyName name;
+  if (const auto navigation = NavigationKey(key, (modifiers & KMOD_NUM) != 0)) {
+    name.key = *navigation;
+  } else if (key >= SDLK_F1 && key <= SDLK_F12) {
+    name.key = NamedKey::Function;
+    name.function_number = static_cast<int>(key - SDLK_F1) + 1;
+  } else if (key > 0 && key < 128) {
+    name.character = static_cast<char>(key);
+  } else {
+    return KeyPress{.event = std::nullopt, .swallows_text = held.ctrl || held.alt};
   }
-  if (set) {
-    if (const std::uint8_t scan = ScanWith(*set, shift, alt, ctrl); scan != 0) {
-      press.event = InputEvent::Extended(scan);
-    }
-    return press;
-  }
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      press.event = InputEvent::Key(13);
-      return press;
-    case SDLK_ESCAPE:
-      press.event = InputEvent::Key(27);
-      return press;
-    case SDLK_BACKSPACE:
-      press.event = InputEvent::Key(8);
-      return press;
-    case SDLK_TAB:
-      press.event = shift ? InputEvent::Extended(keys::kShiftTabScan) : InputEvent::Key(9);
-      return press;
-    default:
-      break;
-  }
-  if (key > 0 && key < 128) {
-    const char c = static_cast<char>(key);
-    if (alt) {
-      if (const auto scan = AltScan(c)) press.event = InputEvent::Extended(*scan);
-    } else if (ctrl && c >= 'a' && c <= 'z') {
-      press.event = InputEvent::Key(static_cast<std::uint8_t>(c - 'a' + 1));  // Ctrl-C is 3
-    }
-  }
-  return press;
-}
-
-std::vector<InputEvent> TypedKeys(std::string_view utf8) {
-  std::vector<InputEvent> keys;
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(utf8[at]));
-    if (lead.length == 0 || at + lead.length > utf8.size()) break;  // SDL sends whole characters
-    char32_t code_point = lead.bits;
-    for (std::size_t i = 1; i < lead.length; ++i) {
-      code_point = code_point << 6 | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3f);
-    }
-    at += lead.length;
-    if (const auto character = UnicodeToCp437(code_point); character && code_point >= 0x20) {
-      keys.push_back(InputEvent::Key(*character));
-    }
-  }
-  return keys;
+  return TranslateKey(name, held);
 }
 
 }  // namespace platform::window

@@ -16,6 +16,16 @@ std::optional<CursorLines> CursorScanLines(const CursorState& cursor) {
                      std::min<int>(cursor.endLine, kGlyphHeight - 1)};
 }
 
+void LoadGlyphs(FontPatterns& font, const std::uint8_t* patterns, int height, int count,
+                int first) {
+  for (int i = 0; i < count && first + i < kGlyphCount; ++i) {
+    std::uint8_t* glyph = &font[(first + i) * kGlyphHeight];
+    for (int line = 0; line < kGlyphHeight; ++line) {
+      glyph[line] = line < height ? patterns[i * height + line] : 0;
+    }
+  }
+}
+
 Image RenderTextMode(const TextMemory& text, const FontPatterns& font, int cell_width) {
   Image image(kColumns * cell_width, kRows * kGlyphHeight);
   for (int row = 1; row <= kRows; ++row) {

@@ -44,6 +44,11 @@ struct CursorLines {
 };
 std::optional<CursorLines> CursorScanLines(const CursorState& cursor);
 
+// A user font loaded into the character generator: `count` glyphs from character `first` take
+// patterns of `height` lines each (lines past 16 are left out, missing ones are blank).
+void LoadGlyphs(FontPatterns& font, const std::uint8_t* patterns, int height, int count,
+                int first);
+
 // cell_width is 8 or 9. The image is 80 * cell_width by 400 pixels.
 Image RenderTextMode(const TextMemory& text, const FontPatterns& font, int cell_width);
 

@@ -124,12 +124,7 @@ void WindowConsole::RestoreStartMode() {
 }
 
 void WindowConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first) {
-  for (int i = 0; i < count && first + i < kGlyphCount; ++i) {
-    std::uint8_t* glyph = &font_[(first + i) * kGlyphHeight];
-    for (int line = 0; line < kGlyphHeight; ++line) {
-      glyph[line] = line < height ? patterns[i * height + line] : 0;
-    }
-  }
+  window::LoadGlyphs(font_, patterns, height, count, first);
 }
 
 bool WindowConsole::FullScreen() const {

@@ -1,0 +1,236 @@
+// The web console: the page script queues the browser's input events; a wait takes them one by
+// one through the bridge below, and sleeps (giving the browser its turn) until the page says an
+// event came or the time is up. Frames go to the canvas as RGBA pixels.
+#include "platform/web/web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/web/browser_keys.h"
+#include "platform/window/builtin_font.h"
+#include "platform/window/screen_fit.h"
+#include "platform/window/text_mode_image.h"
+
+namespace platform::web {
+namespace {
+
+constexpr int kCellWidth = 9;
+constexpr int kTextBytes = 64;
+constexpr int kMostWheelSteps = 8;
+
+enum EventKind : int { kNone = 0, kKey = 1, kPointer = 2, kWheel = 3, kText = 4, kEnd = 5 };
+enum Field : int { kModifiers, kX, kY, kWidth, kHeight, kButton, kPressed, kNotches, kFields };
+enum ModifierBit : unsigned { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4 };
+
+// The page script's side: globalThis.ebookPage (platform/web/page/reader.js).
+// The page gets the picture, whether the cursor shows (a question is taking text), and the
+// screen as text (row by row, for the page's reading aids) with its cells (character and
+// attribute bytes).
+EM_JS(void, ShowFrame, (const std::uint32_t* rgba, int width, int height, int cursor_shown,
+                        const char* rows, const std::uint8_t* cells), {
+  ebookPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                      cursor_shown != 0, UTF8ToString(rows), HEAPU8.slice(cells, cells + 4000));
+});
+
+EM_JS(int, TakeEvent, (int* numbers, char* key, char* code, int text_bytes), {
+  const event = ebookPage.takeEvent();
+  if (!event) return 0;
+  const fields = [ "modifiers", "x", "y", "width", "height", "button", "pressed", "notches" ];
+  fields.forEach(function(name, i) { HEAP32[(numbers >> 2) + i] = event[name] | 0; });
+  stringToUTF8(event.key || "", key, text_bytes);
+  stringToUTF8(event.code || "", code, text_bytes);
+  return event.kind;
+});
+
+EM_ASYNC_JS(void, WaitForEvent, (int timeout_ms), { await ebookPage.waitForEvent(timeout_ms); });
+
+std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now()); }
+
+}  // namespace
+
+WebConsole::WebConsole(std::function<void()> before_wait)
+    : before_wait_(std::move(before_wait)), font_(window::BuiltInFont()) {
+  text_.cursor.visible = false;
+}
+
+void WebConsole::Present() {
+  if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
+  const window::Image frame = window::RenderTextMode(text_, font_, kCellWidth);
+  std::vector<std::uint32_t> rgba(frame.pixels.size());
+  std::transform(frame.pixels.begin(), frame.pixels.end(), rgba.begin(), [](std::uint32_t rgb) {
+    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  });
+  std::string rows;
+  std::array<std::uint8_t, kColumns * kRows * 2> cells{};
+  for (int row = 1; row <= kRows; ++row) {
+    rows += Cp437ToUtf8(text_.RowText(row)) + (row < kRows ? "\n" : "");
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = static_cast<std::size_t>((row - 1) * kColumns + column - 1) * 2;
+      cells[at] = text_.At(column, row).character;
+      cells[at + 1] = text_.At(column, row).attribute;
+    }
+  }
+  ShowFrame(rgba.data(), frame.width, frame.height, text_.cursor.visible ? 1 : 0, rows.c_str(),
+            cells.data());
+  shown_ = text_;
+  shown_font_ = font_;
+}
+
+void WebConsole::RestoreStartMode() {
+  font_ = window::BuiltInFont();
+  Present();
+}
+
+void WebConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first) {
+  window::LoadGlyphs(font_, patterns, height, count, first);
+}
+
+void WebConsole::Pump(int wait_ms) {
+  if (wait_ms != 0) {
+    if (before_wait_) before_wait_();
+    WaitForEvent(wait_ms);
+  }
+  int numbers[kFields] = {};
+  char key[kTextBytes] = {};
+  char code[kTextBytes] = {};
+  for (int kind; (kind = TakeEvent(numbers, key, code, kTextBytes)) != kNone;) {
+    switch (kind) {
+      case kKey:
+        HandleKey(key, code, static_cast<unsigned>(numbers[kModifiers]));
+        break;
+      case kPointer:
+        HandlePointer(numbers[kX], numbers[kY], numbers[kWidth], numbers[kHeight],
+                      numbers[kButton], numbers[kPressed] != 0);
+        break;
+      case kWheel:
+        for (int i = 0; i < std::min(std::abs(numbers[kNotches]), kMostWheelSteps); ++i) {
+          queue_.push_back(
+              InputEvent::Move(numbers[kNotches] < 0 ? MouseDirection::Up : MouseDirection::Down));
+        }
+        break;
+      case kText:
+        for (const InputEvent& typed : TypedKeys(key)) queue_.push_back(typed);
+        break;
+      case kEnd:
+        end_pending_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WebConsole::HandleKey(const char* key, const char* code, unsigned modifiers) {
+  const KeyModifiers held{.shift = (modifiers & kShiftBit) != 0,
+                          .ctrl = (modifiers & kCtrlBit) != 0,
+                          .alt = (modifiers & kAltBit) != 0};
+  for (const InputEvent& event : BrowserKeyEvents(key, code, held)) {
+    if (event.character == 3 && event.scan == 0) {
+      break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
+    } else {
+      queue_.push_back(event);
+    }
+  }
+}
+
+// The pointer's cell always follows; held down, a button turns a move into another cell into
+// a move of the mouse by its larger step, as in the window. button: 0 left, 1 middle, 2 right,
+// negative for a move alone.
+void WebConsole::HandlePointer(int x, int y, int width, int height, int button, bool pressed) {
+  const auto [column, row] = window::CellAtPoint(x, y, std::max(width, 1), std::max(height, 1),
+                                                 kCellWidth);
+  const int dx = column - mouse_.column;
+  const int dy = row - mouse_.row;
+  mouse_.column = column;
+  mouse_.row = row;
+  if (button < 0) {
+    if ((mouse_.left || mouse_.right) && (dx != 0 || dy != 0)) {
+      if (std::abs(dx) > std::abs(dy)) {
+        queue_.push_back(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
+      } else {
+        queue_.push_back(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
+      }
+    }
+    return;
+  }
+  if (button == 1) {
+    mouse_.middle = pressed;
+    return;
+  }
+  if (button != 0 && button != 2) return;
+  bool& held = button == 0 ? mouse_.left : mouse_.right;
+  if (held == pressed) return;
+  held = pressed;
+  const MouseButton which = button == 0 ? MouseButton::Left : MouseButton::Right;
+  queue_.push_back(pressed ? InputEvent::Press(which) : InputEvent::Release(which));
+}
+
+bool WebConsole::InputWaiting() {
+  Pump(0);
+  return !queue_.empty() || end_pending_;
+}
+
+std::optional<InputEvent> WebConsole::ReadInput(int timeout_ms) {
+  Present();
+  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  while (true) {
+    Pump(0);
+    if (end_pending_) {
+      InputEvent end;
+      end.kind = InputEvent::Kind::Terminate;
+      return end;
+    }
+    if (!queue_.empty()) {
+      const InputEvent event = queue_.front();
+      queue_.pop_front();
+      return event;
+    }
+    if (break_pending_) return std::nullopt;  // wakes the reader to act on Ctrl-Break
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      const std::uint64_t now_ms = NowMs();
+      if (now_ms >= deadline_ms) return std::nullopt;
+      wait_ms = static_cast<int>(deadline_ms - now_ms);
+    }
+    Pump(wait_ms);
+    Present();
+  }
+}
+
+MouseState WebConsole::ReadMouse() {
+  Pump(0);
+  return mouse_;
+}
+
+void WebConsole::FlushInput() {
+  Pump(0);
+  queue_.clear();
+}
+
+bool WebConsole::TakeBreak() {
+  Pump(0);
+  const bool taken = break_pending_;
+  break_pending_ = false;
+  return taken;
+}
+
+std::uint32_t WebConsole::TickCount() {
+  return static_cast<std::uint32_t>(NowMs() * 182ull / 10'000ull);  // 18.2 ticks a second
+}
+
+void WebConsole::Delay(int ms) {
+  Present();
+  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(ms, 0));
+  for (std::uint64_t now_ms = NowMs(); now_ms < deadline_ms; now_ms = NowMs()) {
+    Pump(static_cast<int>(deadline_ms - now_ms));
+    Present();
+  }
+}
+
+}  // namespace platform::web

@@ -1,0 +1,62 @@
+// The console in a browser page: the 80 x 25 text memory drawn into the page's canvas as a VGA
+// text-mode screen (the window's image code, the built-in font or the book's own), keys through
+// the shared key table, the mouse and touch over the cells, and the tick clock. Waits give the
+// browser its turn (the reader is compiled with Asyncify), so the page stays alive while the
+// reader waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/machine.h"
+#include "platform/text_memory.h"
+
+namespace platform::web {
+
+class WebConsole final : public Console {
+ public:
+  // before_wait runs each time the reader is about to wait for the reader's hand (the machine
+  // hands the files written meanwhile to the page there).
+  explicit WebConsole(std::function<void()> before_wait);
+
+  TextMemory& Text() override { return text_; }
+  void Present() override;
+  bool ColourDisplay() const override { return true; }
+  void RestoreStartMode() override;
+
+  bool MousePresent() const override { return true; }
+  bool InputWaiting() override;
+  std::optional<InputEvent> ReadInput(int timeout_ms) override;
+  MouseState ReadMouse() override;
+  void SetMousePosition(int, int) override {}  // the pointer stays where the hand left it
+  void FlushInput() override;
+  bool TakeBreak() override;
+  bool StopPending() override { return break_pending_ || end_pending_; }
+
+  std::uint32_t TickCount() override;
+  void Delay(int ms) override;
+
+  // Replaces `count` glyphs from character `first` with patterns of `height` lines each; the
+  // built-in font comes back with RestoreStartMode.
+  void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
+
+ private:
+  void Pump(int wait_ms);
+  void HandleKey(const char* key, const char* code, unsigned modifiers);
+  void HandlePointer(int x, int y, int width, int height, int button, bool pressed);
+
+  std::function<void()> before_wait_;
+  TextMemory text_;
+  FontPatterns font_{};
+  std::optional<TextMemory> shown_;  // what the canvas shows; none: draw it all again
+  FontPatterns shown_font_{};
+  std::deque<InputEvent> queue_;
+  MouseState mouse_;
+  bool break_pending_ = false;
+  bool end_pending_ = false;  // the page is going away
+};
+
+}  // namespace platform::web

@@ -1,0 +1,31 @@
+// The printer of the browser page: a job's code page 437 lines become the text the browser's
+// print shows (so the reader's printer is whatever the browser prints to).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform::web {
+
+// A job's bytes as printed text: UTF-8, each line ended by a line feed, form feeds left out.
+std::string PrintedText(std::string_view job);
+
+class WebPrinter final : public Printer {
+ public:
+  // print gets each finished job's text.
+  explicit WebPrinter(std::function<void(const std::string&)> print) : print_(std::move(print)) {}
+  void Open() override {}
+  bool Ready() override { return true; }
+  Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck&) override;
+  int EndJob(const StopCheck&) override;
+  void CancelJob() override { job_.clear(); }
+
+ private:
+  std::function<void(const std::string&)> print_;
+  std::string job_;
+};
+
+}  // namespace platform::web
