@@ -39,6 +39,8 @@ class MemoryDrive final : public FileSystem {
   int SetAttributes(const std::string& path, std::uint8_t attributes) override;
   Result<DirEntry> FindFirst(const std::string& pattern, std::uint8_t attributes) override;
   Result<std::string> CurrentDirectory() override { return {"C:\\"}; }
+  // The drive has its root alone: only the root "is a directory already".
+  int MakeDirectory(const std::string& path) override { return ChangeDirectory(path); }
   int ChangeDirectory(const std::string& path) override;
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
   std::string NamePart(const std::string& path) override;
