@@ -128,6 +128,10 @@ const Keys kMenuKeys = {{0, 80}, {13, 0}, {0, 81}, {27, 0}, {0, 80}, {0, 80}, {1
 const Keys kPrintKeys = {{13, 0},  {13, 0}, {'P', 0}, {0, 25},  {0, 32}, {'O', 0}, {'U', 0},
                          {'T', 0}, {13, 0}, {0, 32},  {'*', 0}, {13, 0}, {27, 0}};
 
+// Alt-F in the menu (a match opened, N, back), then on a page (the last match opened).
+const Keys kSearchKeys = {{0, 33}, {'e', 0}, {13, 0}, {0, 80}, {13, 0}, {'N', 0}, {27, 0}, {13, 0},
+                          {0, 33}, {'t', 0}, {13, 0}, {0, 79}, {13, 0}, {'x', 0}, {27, 0}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
   with_words.dictionary = dictionary;
   int n = 0;
   for (const maker::BookSource* source : {&one, &three, &with_words}) {
-    for (const Keys* keys : {&kReadingKeys, &kMenuKeys, &kPrintKeys}) {
+    for (const Keys* keys : {&kReadingKeys, &kMenuKeys, &kPrintKeys, &kSearchKeys}) {
       Write(root, "reader_session", ++n, Join({fuzz::KeyScriptBytes(*keys), BookData(*source)}));
     }
   }
