@@ -88,6 +88,7 @@ std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& setti
   options.title = book.starts_with("-") ? "ebook" : std::filesystem::path(book).filename().string();
   options.screenshot_path = settings.screenshot_path;
   options.video_driver_named = settings.video_driver_named;
+  options.wayland_display_named = settings.wayland_display;
   try {
     return platform::window::CreateWindowMachine(settings, options);
   } catch (const std::runtime_error& error) {

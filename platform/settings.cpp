@@ -70,7 +70,7 @@ constexpr SettingRow kSettingRows[] = {
     {"TERM", false, nullptr, [](Settings& s, std::string_view v) { s.term = v; }},
     {"DISPLAY", false, nullptr, [](Settings& s, std::string_view) { s.graphical_display = true; }},
     {"WAYLAND_DISPLAY", false, nullptr,
-     [](Settings& s, std::string_view) { s.graphical_display = true; }},
+     [](Settings& s, std::string_view) { s.graphical_display = s.wayland_display = true; }},
     {"SDL_VIDEODRIVER", false, nullptr,
      [](Settings& s, std::string_view) { s.video_driver_named = true; }},
 };

@@ -37,6 +37,7 @@ struct Settings {
   std::optional<std::string> term;                   // TERM, named when the terminal is unusable
   bool no_colour = false;                            // NO_COLOR is set and not empty
   bool graphical_display = false;                    // DISPLAY or WAYLAND_DISPLAY is set
+  bool wayland_display = false;                      // WAYLAND_DISPLAY is set
   bool video_driver_named = false;                   // SDL_VIDEODRIVER is set
   // What was wrong with a setting, one sentence each, for the reader to see before the screen
   // is taken; the setting's default is used instead.

@@ -46,6 +46,10 @@ WindowConsole::WindowConsole(const WindowOptions& options)
   // The picture is scaled here, so the window's surface needs no renderer behind it.
   Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   posix::InstallSignalHandlers();
+  // SDL tries a Wayland display even where none is named, and libwayland then prints an error
+  // of its own before the reader can say why no window opens: without one named it is skipped.
+  if (!options_.video_driver_named && !options_.wayland_display_named)
+    Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
   if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("no window can be opened");
   // Without a display SDL falls back to drivers that show nothing, where the reader would wait
   // unseen for keys that never come; those only serve when asked for by name (as the tests do).
@@ -105,6 +109,10 @@ void WindowConsole::Present() {
   shown_font_ = font_;
 }
 
+Image WindowConsole::TextModePicture() const {
+  return RenderTextMode(text_, font_, options_.cell_width);
+}
+
 Image WindowConsole::WindowImage() {
   Present();
   SDL_Surface* surface = Sdl().GetWindowSurface(window_);
@@ -134,10 +142,10 @@ bool WindowConsole::FullScreen() const {
 bool WindowConsole::EndPending() const { return closed_ || posix::EndRequested(); }
 
 // The picture of the moment the end was asked for, before the reader starts taking its
-// screens down.
+// screens down. It is the text mode's own image, whatever the window's size.
 void WindowConsole::SavePicture() {
   if (!options_.screenshot_path) return;
-  const std::string why = WritePngFile(*options_.screenshot_path, WindowImage());
+  const std::string why = WritePngFile(*options_.screenshot_path, TextModePicture());
   if (!why.empty()) {
     std::fprintf(stderr, "ebook: the picture cannot be written to %s: %s\n",
                  options_.screenshot_path->c_str(), why.c_str());

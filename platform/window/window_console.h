@@ -30,6 +30,8 @@ struct WindowOptions {
   std::optional<WindowSize> size;
   // SDL_VIDEODRIVER names the driver: its offscreen and dummy drivers serve only when named.
   bool video_driver_named = false;
+  // WAYLAND_DISPLAY names a Wayland display: SDL tries one only then.
+  bool wayland_display_named = false;
 };
 
 class WindowConsole final : public Console {
@@ -66,6 +68,9 @@ class WindowConsole final : public Console {
   void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
   // The image the window shows now, read back from the window, borders included.
   Image WindowImage();
+  // The screen as the text mode shows it, pixel for pixel (720 x 400 with 9-pixel cells, 640 x
+  // 400 with 8): what F12 and the end request write.
+  Image TextModePicture() const;
   bool FullScreen() const;
   SDL_Window* window() { return window_; }
 

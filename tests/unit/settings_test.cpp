@@ -73,7 +73,8 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
       {"NO_COLOR", "", [](Settings&) {}},
       // Set at all, even empty, as the display libraries take them.
       {"DISPLAY", "", [](Settings& s) { s.graphical_display = true; }},
-      {"WAYLAND_DISPLAY", "wayland-0", [](Settings& s) { s.graphical_display = true; }},
+      {"WAYLAND_DISPLAY", "wayland-0",
+       [](Settings& s) { s.graphical_display = s.wayland_display = true; }},
       {"SDL_VIDEODRIVER", "offscreen", [](Settings& s) { s.video_driver_named = true; }},
   };
   for (const Case& c : kCases) {

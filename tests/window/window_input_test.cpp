@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "maker/book_source.h"
+#include "maker/dos_stub.h"
 #include "platform/run_time.h"
 #include "screen/toolkit.h"
 #include "support/temp_dir.h"
@@ -178,7 +182,7 @@ TEST(WindowInput, ClosingTheWindowEndsTheReaderAfterAPictureOfThatMoment) {
   WindowReader reader(options);
   reader.toolkit.WriteAt(1, 1, {14, 1}, "The last page");
   reader.console().Present();
-  const platform::window::Image shown = reader.console().WindowImage();
+  const platform::window::Image shown = reader.console().TextModePicture();
   PushQuit();
   EXPECT_EQ(reader.toolkit.ReadKeyCode(), k::kEsc);
   EXPECT_TRUE(reader.toolkit.TerminateRequested());
@@ -200,12 +204,46 @@ TEST(WindowInput, F12WritesThePictureOnlyWhenAFileIsSetAndIsElseAKey) {
     reader.toolkit.WriteAt(30, 12, {15, 4}, "pictured");
     PushKey(SDLK_F12);
     EXPECT_FALSE(reader.console().InputWaiting());
-    EXPECT_EQ(ReadPng(picture), reader.console().WindowImage());
+    EXPECT_EQ(ReadPng(picture), reader.console().TextModePicture());
     EXPECT_FALSE(std::filesystem::exists(picture + ".part"));
   }
   WindowReader plain;
   PushKey(SDLK_F12);
   EXPECT_EQ(plain.toolkit.ReadKeyCode(), 134 + 6);
+}
+
+// A picture is the text mode's own, pixel for pixel, in a window of any size: what the test
+// window (where every text-mode pixel covers a window pixel) shows of it; a narrow window drops
+// pixel columns, and a w would show as a v.
+TEST(WindowInput, PicturesAreTheTextModesOwnSizeWhateverTheWindow) {
+  for (const int cell_width : {9, 8}) {
+    const platform::window::WindowSize own{80 * cell_width, 400};
+    platform::window::Image exact;
+    {
+      platform::window::WindowOptions options;
+      options.cell_width = cell_width;
+      WindowReader reader(options);
+      reader.toolkit.WriteAt(1, 1, {15, 1}, "hyperword www");
+      reader.console().Present();
+      exact = ShownFrame(reader.console(), cell_width);
+    }
+    ASSERT_EQ(exact.width, own.width);
+    for (const platform::window::WindowSize size :
+         {platform::window::WindowSize{534, 400}, platform::window::WindowSize{1000, 700}}) {
+      test_support::TempDir dir;
+      const std::string picture = (dir.path() / "f12.png").string();
+      platform::window::WindowOptions options;
+      options.cell_width = cell_width;
+      options.size = size;
+      options.screenshot_path = picture;
+      WindowReader reader(options);
+      reader.toolkit.WriteAt(1, 1, {15, 1}, "hyperword www");
+      PushKey(SDLK_F12);
+      EXPECT_FALSE(reader.console().InputWaiting());
+      EXPECT_EQ(ReadPng(picture), exact)
+          << "cells of " << cell_width << " in a window of " << size.width << " x " << size.height;
+    }
+  }
 }
 
 TEST(WindowInput, AltEnterSwitchesFullScreenAndIsNoKey) {
@@ -245,7 +283,7 @@ TEST(WindowInputDeathTest, SignalsToEndAreEndRequestsWithAPicture) {
         ::testing::ExitedWithCode(0), "")
         << "signal " << signal_number;
     const platform::window::Image image = ReadPng(picture);
-    EXPECT_EQ(image.width, kTestWindow.width) << "signal " << signal_number;
+    EXPECT_EQ(image.width, 720) << "signal " << signal_number;
   }
 }
 
@@ -267,6 +305,30 @@ TEST(WindowOpen, WithoutADisplayNoUnseenWindowIsOpened) {
     EXPECT_NE(std::string(error.what()).find("no display"), std::string::npos) << error.what();
   }
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+// The real program asked for its window where there is no display of any kind: its own message
+// is all it says, with no line of SDL's or of a display library's before it.
+TEST(WindowOpen, WithoutADisplayTheReaderAloneSaysWhy) {
+  test_support::TempDir dir;
+  maker::BookSource source;
+  source.AddChapter("Only", {"text"});
+  const std::vector<std::uint8_t> bytes = maker::BuildBook(source, maker::MinimalDosStub());
+  const std::string book = (dir.path() / "book.exe").string();
+  std::ofstream(book, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER '" +
+      std::string(EBOOK_BINARY) + "' --window '" + book + "' 2>&1 </dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
+  EXPECT_NE(::pclose(pipe), 0);
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than one line: " << said;
+  EXPECT_NE(said.find("no window can be opened: there is no display"), std::string::npos) << said;
 }
 
 }  // namespace

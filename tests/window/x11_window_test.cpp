@@ -30,7 +30,6 @@ extern char** environ;
 namespace {
 
 using platform::window::Image;
-using window_test::FrameOf;
 using window_test::PictureShows;
 using window_test::ReadPng;
 using window_test::RowShowing;
@@ -173,21 +172,22 @@ TEST(X11Window, ABookStartedWithoutATerminalOpensItsWindowAndTakesTheKeysOfX) {
   const platform::FontPatterns& font = platform::window::BuiltInFont();
 
   const Image menu = picture_after("");
-  EXPECT_EQ(menu.width, 1067) << "twice the 400 lines, 4:3, on a 1920 x 1080 screen";
-  EXPECT_EQ(menu.height, 800);
-  EXPECT_NE(RowShowing(FrameOf(menu), font, "Pears"), 0);
+  // The text mode's own picture, though the window is twice its size (1067 x 800).
+  EXPECT_EQ(menu.width, 720);
+  EXPECT_EQ(menu.height, 400);
+  EXPECT_NE(RowShowing(menu, font, "Pears"), 0);
 
   const Image page = picture_after("Return");
-  EXPECT_TRUE(PictureShows(FrameOf(page), font, 1, 1, "Apples grow on"));
+  EXPECT_TRUE(PictureShows(page, font, 1, 1, "Apples grow on"));
   // Alt-M is no key of the viewer, and the "m" X types with it must not reach it as M (which
   // switches the status line); M alone does.
   EXPECT_EQ(picture_after("alt+m"), page);
   EXPECT_NE(picture_after("m"), page);
 
   const Image definition = picture_after("h");
-  EXPECT_NE(RowShowing(FrameOf(definition), font, "Tall plants with wood."), 0);
+  EXPECT_NE(RowShowing(definition, font, "Tall plants with wood."), 0);
   const Image back = picture_after("Escape");
-  EXPECT_TRUE(PictureShows(FrameOf(back), font, 1, 1, "Apples grow on"));
+  EXPECT_TRUE(PictureShows(back, font, 1, 1, "Apples grow on"));
 
   std::filesystem::remove(picture);
   ::kill(reader, SIGTERM);
