@@ -38,6 +38,14 @@ constexpr const char* kUsage =
     "EBOOK_DISPLAY=window or terminal (default: the window when started without a terminal);\n"
     "EBOOK_SCREENSHOT=FILE.png, where F12 in the window writes a picture of it.\n";
 
+// Messages name the program as it was started: "./guide: ..." for a book run by its own name,
+// "ebook: ..." for the bare viewer.
+std::string program_name = "ebook";
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program_name.c_str(), text.c_str());
+}
+
 // The file this process runs from; argv[0] when the system does not say.
 std::string OwnExecutablePath(const char* argv0) {
   std::error_code error;
@@ -68,7 +76,7 @@ app::Carried WhatFileCarries(const std::string& path, bool own_file) {
 void ReportSettingProblems(const platform::Settings& settings) {
   if (settings.problems.empty()) return;
   for (const std::string& problem : settings.problems) {
-    std::fprintf(stderr, "ebook: %s\n", problem.c_str());
+    Say(problem);
   }
   std::fputs("Press Enter to go on. ", stderr);
   for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
@@ -80,13 +88,14 @@ std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& setti
   const bool on_terminal = platform::terminal::StandardStreamsAreTerminal();
   const app::DisplayChoice choice =
       app::ChooseDisplay(settings.display, window_option, on_terminal, settings.graphical_display);
-  if (!choice.warning.empty()) std::fprintf(stderr, "ebook: %s\n", choice.warning.c_str());
+  if (!choice.warning.empty()) Say(choice.warning);
   if (choice.display == app::Display::Terminal) {
     return platform::terminal::CreateHostMachine(settings);
   }
   platform::window::WindowOptions options;
   options.title = book.starts_with("-") ? "ebook" : std::filesystem::path(book).filename().string();
   options.screenshot_path = settings.screenshot_path;
+  options.program_name = program_name;
   options.video_driver_named = settings.video_driver_named;
   options.wayland_display_named = settings.wayland_display;
   try {
@@ -95,7 +104,7 @@ std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& setti
     if (!on_terminal) throw;
     // Started from a terminal, the reader is told the book reads there as well.
     throw std::runtime_error(
-        std::string(error.what()) + "\nebook: the book can be read in this " +
+        std::string(error.what()) + "\n" + program_name + ": the book can be read in this " +
         (window_option ? "terminal without --window" : "terminal with EBOOK_DISPLAY=terminal"));
   }
 }
@@ -104,6 +113,7 @@ std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& setti
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (argc > 0 && argv[0][0] != '\0') program_name = argv[0];
   const std::string self = OwnExecutablePath(argv[0]);
   // An own file whose header is damaged is still this program's book: the self-check says so.
   const bool own_book = WhatFileCarries(self, true) != app::Carried::Nothing;
@@ -123,24 +133,25 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0].starts_with("-") && args[0] != "--demo") {
-      std::fprintf(stderr, "ebook: unknown option %s\n%s", args[0].c_str(), kUsage);
+      Say("unknown option " + args[0]);
+      std::fputs(kUsage, stderr);
       return 2;
     }
     if (args[0] != "--demo") {
       std::error_code error;
       if (!std::filesystem::exists(args[0], error)) {
-        std::fprintf(stderr, "ebook: %s: no such book file\n", args[0].c_str());
+        Say(args[0] + ": no such book file");
         return 2;
       }
       if (const std::string kind =
               platform::NotARegularFile(std::filesystem::status(args[0], error).type());
           !kind.empty()) {
-        std::fprintf(stderr, "ebook: %s is %s, not a book file\n", args[0].c_str(), kind.c_str());
+        Say(args[0] + " is " + kind + ", not a book file");
         return 2;
       }
       if (const std::string refusal = app::RefusalOf(WhatFileCarries(args[0], false), args[0]);
           !refusal.empty()) {
-        std::fprintf(stderr, "ebook: %s\n", refusal.c_str());
+        Say(refusal);
         return 2;
       }
     }
@@ -163,7 +174,7 @@ int main(int argc, char** argv) {
         *machine, args, heap_bytes,
         allow_commands ? exec::CommandConsent::Allowed : exec::CommandConsent::Ask);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "ebook: %s\n", error.what());
+    Say(error.what());
     return 2;
   }
 }

@@ -43,5 +43,15 @@ done
 for command in build unpack info export; do
   echo "$mkbook_page" | grep -q -- "mkbook $command" || fail "mkbook.1: command $command is not shown"
 done
+# A path is shown whole at any width: a hyphen the formatter puts into one breaks it for a reader
+# who copies it.
+for page in docs/ebook.1 docs/mkbook.1; do
+  for path in $(grep -o '/usr/local/[^ ,)"]*' "$page" | sed 's/[.]$//' | sort -u); do
+    for width in 60 72 80 100; do
+      LC_ALL=C.UTF-8 MANWIDTH=$width man -E UTF-8 -l "$page" 2>/dev/null | sed 's/\x08.//g' |
+        grep -qF -- "$path" || fail "$page: $path is broken in two at a width of $width"
+    done
+  done
+done
 [ $status = 0 ] && echo "manual pages read without warnings and describe every setting and option"
 exit $status

@@ -147,8 +147,8 @@ void WindowConsole::SavePicture() {
   if (!options_.screenshot_path) return;
   const std::string why = WritePngFile(*options_.screenshot_path, TextModePicture());
   if (!why.empty()) {
-    std::fprintf(stderr, "ebook: the picture cannot be written to %s: %s\n",
-                 options_.screenshot_path->c_str(), why.c_str());
+    std::fprintf(stderr, "%s: the picture cannot be written to %s: %s\n",
+                 options_.program_name.c_str(), options_.screenshot_path->c_str(), why.c_str());
   }
 }
 

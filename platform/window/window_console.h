@@ -23,6 +23,7 @@ namespace platform::window {
 
 struct WindowOptions {
   std::string title = "ebook";
+  std::string program_name = "ebook";  // as it was started, naming its messages
   int cell_width = 9;  // 9 as a VGA's text mode, or 8
   // Where F12 writes the picture of the window (EBOOK_SCREENSHOT); none: F12 is a key.
   std::optional<std::string> screenshot_path;

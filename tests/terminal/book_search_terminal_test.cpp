@@ -51,7 +51,7 @@ TEST(BookSearchTerminal, AltFInTheGuideListsThePlacesAndOpensOne) {
       "f");
   ASSERT_TRUE(terminal.WaitForText("Find in book : ", 25)) << terminal.Dump();
   terminal.Send("BOOKMARK FILE\r");
-  ASSERT_TRUE(terminal.WaitForText("Reading a page: the keys \u00b7 108 \u00b7"))
+  ASSERT_TRUE(terminal.WaitForText("Reading a page: the keys \u00b7 112 \u00b7"))
       << terminal.Dump();
   terminal.Send("\r");
   ASSERT_TRUE(terminal.WaitForText("The bookmark file sits")) << terminal.Dump();

@@ -147,17 +147,20 @@ TEST_F(BrokenBooks, LongBookNameGetsAShortenedBookmarkName) {
   EXPECT_EQ(bookmark_names[0], std::string(124, 'n') + "..." + std::string(124, 'n') + ".BMK");
 }
 
-// A setting that is not a whole number in range is said before the screen is taken, and the
-// reader goes on with the default once it has been read.
+// A setting that is not a whole number in range is said before the screen is taken, in a
+// message named as the book was started, and the reader goes on with the default once it has
+// been read.
 TEST_F(BrokenBooks, BadMemorySettingIsSaidBeforeTheScreen) {
-  const std::string book = Write("guide", book_);
+  Write("guide", book_);
   for (const char* setting : {"100abc", "0", "abc", "99999999999"}) {
     PtyOptions options = InDir();
     options.environment = {{"EBOOK_HEAP_KB", setting}};
-    PtyTerminal term(book, {"1"}, options);
+    PtyTerminal term("./guide", {"1"}, options);
     ASSERT_TRUE(term.WaitForText("Press Enter to go on.")) << setting << "\n" << term.Dump();
-    EXPECT_NE(term.Output().find("EBOOK_HEAP_KB must be a whole number of KB"), std::string::npos)
-        << setting;
+    EXPECT_NE(term.Output().find("./guide: EBOOK_HEAP_KB must be a whole number of KB"),
+              std::string::npos)
+        << setting << "\n"
+        << term.Dump();
     EXPECT_FALSE(term.AltScreen()) << setting;
     term.Send("\r");
     ASSERT_TRUE(term.WaitForText("First chapter", 1)) << setting << "\n" << term.Dump();
