@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "Usage: ebook BOOKFILE [CHAPTER]   read a book (one made by mkbook, or a DOS book's .EXE)\n"
     "       ebook --window BOOKFILE [CHAPTER]   read it in a window of its own\n"
     "       ebook --allow-commands BOOKFILE [CHAPTER]   run the book's commands without asking\n"
+    "       ebook --codepage N BOOKFILE [CHAPTER]   read it in DOS code page N (437, 866, ...)\n"
     "       ebook --demo               show the screen toolkit (developer test mode)\n"
     "       ebook --version | --help\n"
     "\n"
@@ -36,6 +38,8 @@ constexpr const char* kUsage =
     "Settings: EBOOK_HEAP_KB, the reader's working memory in KB (default 512);\n"
     "EBOOK_ESCDELAY_MS, how long Esc waits for the rest of a key sequence (default 200);\n"
     "EBOOK_DISPLAY=window or terminal (default: the window when started without a terminal);\n"
+    "EBOOK_CODEPAGE=N, the DOS code page of the book's text (default: 437, or the one its text\n"
+    "clearly is in);\n"
     "EBOOK_SCREENSHOT=FILE.png, where F12 in the window writes a picture of it.\n";
 
 // Messages name the program as it was started: "./guide: ..." for a book run by its own name,
@@ -82,6 +86,18 @@ void ReportSettingProblems(const platform::Settings& settings) {
   for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
 }
 
+// The code page the reader names (--codepage, else EBOOK_CODEPAGE); nothing when neither is
+// given. A value that names no known code page ends the program before the screen is taken.
+std::optional<const platform::CodePage*> ChosenCodePage(const std::optional<std::string>& option,
+                                                        const platform::Settings& settings) {
+  if (!option && !settings.code_page) return std::nullopt;
+  const std::string value = option ? *option : *settings.code_page;
+  if (const platform::CodePage* page = platform::ParseCodePage(value)) return page;
+  throw std::runtime_error((option ? std::string("--codepage") : std::string("EBOOK_CODEPAGE")) +
+                           " must be one of the code pages " + platform::KnownCodePageList() +
+                           ", not \"" + value + "\"");
+}
+
 // The terminal, or the window (titled with the book's name) when that is the display chosen.
 std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& settings,
                                                  bool window_option, const std::string& book) {
@@ -119,8 +135,19 @@ int main(int argc, char** argv) {
   const bool own_book = WhatFileCarries(self, true) != app::Carried::Nothing;
   bool window_option = false;
   bool allow_commands = false;  // a book from elsewhere runs its commands without asking
-  while (!own_book && !args.empty() && (args[0] == "--window" || args[0] == "--allow-commands")) {
-    (args[0] == "--window" ? window_option : allow_commands) = true;
+  std::optional<std::string> code_page_option;
+  while (!own_book && !args.empty() &&
+         (args[0] == "--window" || args[0] == "--allow-commands" || args[0] == "--codepage")) {
+    if (args[0] == "--codepage") {
+      if (args.size() < 2) {
+        std::fprintf(stderr, "ebook: --codepage needs a code page number\n%s", kUsage);
+        return 2;
+      }
+      code_page_option = args[1];
+      args.erase(args.begin());
+    } else {
+      (args[0] == "--window" ? window_option : allow_commands) = true;
+    }
     args.erase(args.begin());
   }
   if (!own_book) {
@@ -156,14 +183,24 @@ int main(int argc, char** argv) {
       }
     }
   }
+  const platform::Settings settings = platform::ReadSettingsFromEnvironment();
+  std::optional<const platform::CodePage*> code_page;
   try {
-    const platform::Settings settings = platform::ReadSettingsFromEnvironment();
+    code_page = ChosenCodePage(code_page_option, settings);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "ebook: %s\n", error.what());
+    return 2;
+  }
+  try {
     ReportSettingProblems(settings);
     const std::size_t heap_bytes = settings.heap_bytes;
     auto machine = CreateMachine(settings, window_option, own_book ? self : args[0]);
+    if (code_page) machine->SetCodePage(**code_page);
+    const app::CodePageChoice choice =
+        code_page ? app::CodePageChoice::Named : app::CodePageChoice::Guessed;
     if (own_book) {
       args.insert(args.begin(), self);
-      return app::RunProgram(*machine, args, heap_bytes);
+      return app::RunProgram(*machine, args, heap_bytes, exec::CommandConsent::Allowed, choice);
     }
     if (args[0] == "--demo") {
       return app::RunProgram(*machine, {self}, app::RunToolkitDemo, heap_bytes);
@@ -172,7 +209,7 @@ int main(int argc, char** argv) {
     // book is data from elsewhere: its commands run only with the reader's consent.
     return app::RunProgram(
         *machine, args, heap_bytes,
-        allow_commands ? exec::CommandConsent::Allowed : exec::CommandConsent::Ask);
+        allow_commands ? exec::CommandConsent::Allowed : exec::CommandConsent::Ask, choice);
   } catch (const std::exception& error) {
     Say(error.what());
     return 2;

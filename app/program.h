@@ -23,6 +23,7 @@ namespace app {
 struct DriverState {
   std::uint8_t StartChapter = 0;  // 0 = none
   bool DirectOpen = false;
+  bool GuessCodePage = true;  // no code page named: the book's text may choose one
 };
 
 struct Program {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/program.h"
+#include "book/code_page_guess.h"
 #include "book/open_book.h"
 #include "book/screen_font.h"
 #include "exec/command_runner.h"
@@ -29,6 +30,18 @@ std::optional<int> ChapterArgument(const std::string& argument) {
   return value;
 }
 
+// With no code page named, a book whose text is clearly in another code page than 437 is shown
+// in it, and the reader is told once how to have it otherwise.
+void ApplyCodePageGuess(screen::Session& session, book::BookState& book) {
+  const book::CodePageGuess guess = book::GuessCodePage(book::SampleBookBytes(session, book));
+  if (!guess.confident) return;
+  session.machine.SetCodePage(*guess.page);
+  const std::string number = std::to_string(guess.page->number());
+  screen::ShowMessage(session.toolkit, "Shown in code page " + number + " (" +
+                                           std::string(guess.page->language()) +
+                                           "); EBOOK_CODEPAGE=437 shows it in 437");
+}
+
 }  // namespace
 
 void RunBook(Program& program) {
@@ -50,6 +63,7 @@ void RunBook(Program& program) {
   viewer::LoadBookmarks(session, program.bookmarks,
                         {program.BookPath(), figures.fileSize, figures.storedSum});
   book::OpenBook(session, book, program.BookPath());
+  if (driver.GuessCodePage) ApplyCodePageGuess(session, book);
   // Any argument at all, even one that opens no chapter, leaves the start command out.
   if (!book.header.startCommand.empty() && program.Argument1().empty()) {
     exec::RunCommand(session, program.commands, book.header.startCommand);

@@ -16,13 +16,14 @@
 namespace app {
 
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
-               std::size_t heap_size_bytes, exec::CommandConsent consent) {
-  return RunProgram(machine, std::move(args), RunBook, heap_size_bytes, consent);
+               std::size_t heap_size_bytes, exec::CommandConsent consent,
+               CodePageChoice code_page) {
+  return RunProgram(machine, std::move(args), RunBook, heap_size_bytes, consent, code_page);
 }
 
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
                const std::function<void(Program&)>& body, std::size_t heap_size_bytes,
-               exec::CommandConsent consent) {
+               exec::CommandConsent consent, CodePageChoice code_page) {
   if (args.empty()) args.emplace_back();  // the book path is always there, even if empty
   platform::RunTime run_time(machine, heap_size_bytes);
   platform::ProgramEnd end;
@@ -36,6 +37,7 @@ int RunProgram(platform::Machine& machine, std::vector<std::string> args,
       exec::StartSwapExecutor(program.session, program.executor);
       exec::BindSwapHooks(program.commands.hooks, program.session, program.executor);
       program.commands.consent = consent;
+      program.driver.GuessCodePage = code_page == CodePageChoice::Guessed;
       book::FindBookDataOffset(program.session, program.book, program.BookPath());
       body(program);
       run_time.Halt(0);

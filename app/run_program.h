@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,15 +14,20 @@
 
 namespace app {
 
+// Whether the reader named the machine's code page, or the book's text may choose one.
+enum class CodePageChoice : std::uint8_t { Named, Guessed };
+
 // Runs the reader (RunBook) and returns the exit code. `consent` says whether the book's commands
 // run: a book executable's do; the bare viewer asks the reader, or was told to allow them.
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
                std::size_t heap_size_bytes = platform::kDefaultHeapBytes,
-               exec::CommandConsent consent = exec::CommandConsent::Allowed);
+               exec::CommandConsent consent = exec::CommandConsent::Allowed,
+               CodePageChoice code_page = CodePageChoice::Guessed);
 // The same start and end around another body (the toolkit demo, tests).
 int RunProgram(platform::Machine& machine, std::vector<std::string> args,
                const std::function<void(Program&)>& body,
                std::size_t heap_size_bytes = platform::kDefaultHeapBytes,
-               exec::CommandConsent consent = exec::CommandConsent::Allowed);
+               exec::CommandConsent consent = exec::CommandConsent::Allowed,
+               CodePageChoice code_page = CodePageChoice::Guessed);
 
 }  // namespace app

@@ -57,7 +57,7 @@ void CheckTarget(const std::optional<std::string>& printer,
 
 void CheckPrintedText(std::string_view cp437) {
   const std::optional<std::u32string> printed =
-      fuzz::StrictUtf8(platform::posix::PrintableUtf8(cp437));
+      fuzz::StrictUtf8(platform::posix::PrintableUtf8(cp437, platform::CodePage437()));
   FUZZ_CHECK(printed && printed->size() == cp437.size());
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(cp437[i]);

@@ -61,16 +61,18 @@ void KeyPress(Fields& input) {
 }
 
 void TextInput(Fields& input) {
+  const auto pages = platform::KnownCodePages();
+  const platform::CodePage& page = *pages[input.Take(1) % pages.size()];
   const std::string text = input.Text(31);  // as much as SDL's text event holds
-  const std::vector<InputEvent> keys = platform::window::TypedKeys(text);
+  const std::vector<InputEvent> keys = platform::window::TypedKeys(text, page);
   FUZZ_CHECK(keys.size() <= text.size());
   std::string again;
   for (const InputEvent& key : keys) {
     FUZZ_CHECK(key.kind == InputEvent::Kind::Key && key.scan == 0);
-    FUZZ_CHECK(platform::Cp437ToUnicode(key.character) >= 0x20);
-    platform::AppendUtf8(again, platform::Cp437ToUnicode(key.character));
+    FUZZ_CHECK(page.ToUnicode(key.character) >= 0x20);
+    platform::AppendUtf8(again, page.ToUnicode(key.character));
   }
-  FUZZ_CHECK(platform::window::TypedKeys(again) == keys);
+  FUZZ_CHECK(platform::window::TypedKeys(again, page) == keys);
 }
 
 void Pointer(Fields& input) {

@@ -83,7 +83,7 @@ KeyPress TranslateKey(const KeyName& name, const KeyModifiers& modifiers) {
   return press;
 }
 
-std::vector<InputEvent> TypedKeys(std::string_view utf8) {
+std::vector<InputEvent> TypedKeys(std::string_view utf8, const CodePage& code_page) {
   std::vector<InputEvent> keys;
   std::size_t at = 0;
   while (at < utf8.size()) {
@@ -94,7 +94,7 @@ std::vector<InputEvent> TypedKeys(std::string_view utf8) {
       code_point = code_point << 6 | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3f);
     }
     at += lead.length;
-    if (const auto character = UnicodeToCp437(code_point); character && code_point >= 0x20) {
+    if (const auto character = code_page.FromUnicode(code_point); character && code_point >= 0x20) {
       keys.push_back(InputEvent::Key(*character));
     }
   }

@@ -39,8 +39,9 @@ struct KeyPress {
 
 KeyPress TranslateKey(const KeyName& name, const KeyModifiers& modifiers);
 
-// The keys typed text gives: its printable characters that code page 437 has, in order (the
+// The keys typed text gives: its printable characters that the code page has, in order (the
 // keys of control codes come as key presses); decoding stops at a broken character.
-std::vector<InputEvent> TypedKeys(std::string_view utf8);
+std::vector<InputEvent> TypedKeys(std::string_view utf8,
+                                  const CodePage& code_page = CodePage437());
 
 }  // namespace platform

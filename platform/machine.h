@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/settings.h"
 #include "platform/text_memory.h"
 
@@ -129,6 +130,21 @@ class Console {
   // Clock: the BIOS tick count, about 18.2 ticks a second.
   virtual std::uint32_t TickCount() = 0;
   virtual void Delay(int ms) = 0;
+
+  // The code page of the text memory's characters (437 until told otherwise): the characters
+  // the console shows for them, and what a typed character becomes. The PC's font decided this;
+  // a book's bytes do not say.
+  void SetCodePage(const CodePage& code_page) {
+    code_page_ = &code_page;
+    CodePageChanged();
+  }
+  const CodePage& codePage() const { return *code_page_; }
+
+ protected:
+  virtual void CodePageChanged() {}
+
+ private:
+  const CodePage* code_page_ = &CodePage437();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -282,6 +298,8 @@ class Printer {
   // Gives up the current job after a failure or a stop: nothing more of it is printed where
   // that can still be prevented (a command is ended, a spooled job cancelled).
   virtual void CancelJob() = 0;
+  // The code page of the bytes written: what a printer taking text in Unicode is given.
+  virtual void SetCodePage(const CodePage&) {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -296,6 +314,12 @@ class Machine {
   virtual VideoAdapter& video() = 0;
   virtual Process& process() = 0;
   virtual Printer& printer() = 0;
+
+  // The code page of the book's bytes, for everything that turns them into characters.
+  void SetCodePage(const CodePage& code_page) {
+    console().SetCodePage(code_page);
+    printer().SetCodePage(code_page);
+  }
 };
 
 }  // namespace platform

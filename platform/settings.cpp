@@ -57,6 +57,7 @@ constexpr SettingRow kSettingRows[] = {
        s.screenshot_path = v.empty() ? std::nullopt : std::optional<std::string>(v);
      }},
     {"EBOOK_ESCDELAY_MS", true, "200", ReadEscDelay},
+    {"EBOOK_CODEPAGE", true, nullptr, [](Settings& s, std::string_view v) { s.code_page = v; }},
     {"EBOOK_PRINTER", true, nullptr, [](Settings& s, std::string_view v) { s.printer = v; }},
     {"EBOOK_PRINTER_CHARSET", true, nullptr,
      [](Settings& s, std::string_view v) { s.printer_charset = v; }},

@@ -26,6 +26,7 @@ struct Settings {
   std::optional<std::string> display;                // EBOOK_DISPLAY, judged by the display choice
   std::optional<std::string> screenshot_path;        // EBOOK_SCREENSHOT; an empty one is none
   std::uint64_t esc_delay_ms = kDefaultEscDelayMs;   // EBOOK_ESCDELAY_MS
+  std::optional<std::string> code_page;              // EBOOK_CODEPAGE; a bad one ends the program
   std::optional<std::string> printer;                // EBOOK_PRINTER, judged by the printer
   std::optional<std::string> printer_charset;        // EBOOK_PRINTER_CHARSET
   std::optional<std::string> comspec;                // COMSPEC

@@ -91,7 +91,7 @@ std::string MatchRow(std::string_view title, int line, std::string_view text, st
 BookMatches SearchBook(screen::Session& session, const book::BookState& book,
                        DictionaryState& dictionary, std::string_view wanted, int limit) {
   BookMatches found;
-  const TextMatcher matcher(wanted);
+  const TextMatcher matcher(wanted, session.machine.console().codePage());
   platform::RunTime& rt = session.run_time;
   std::byte* input = rt.Allocate(book::kCompressedTextBytes);
   const auto* input_bytes = reinterpret_cast<const std::uint8_t*>(input);

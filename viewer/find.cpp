@@ -118,13 +118,14 @@ std::optional<std::int16_t> LineNumberFromReply(std::string_view reply) {
 
 void AskFind(screen::Session& session, const book::BookState& book, ViewerState& state) {
   state.findText = AskOnStatusRow(session, StatusColours(book.settings), 40, "Find : ");
-  SearchFrom(book.text, state);
+  SearchFrom(book.text, state, session.machine.console().codePage());
 }
 
-void SearchFrom(const book::ChapterText& text, ViewerState& state) {
+void SearchFrom(const book::ChapterText& text, ViewerState& state,
+                const platform::CodePage& code_page) {
   const int line_count = text.lineCount;
   if (state.findLine > line_count || state.findText.empty()) return;
-  const TextMatcher matcher(state.findText);
+  const TextMatcher matcher(state.findText, code_page);
   // A search started before line 1 (after going to a negative line) begins at the first line.
   for (int i = std::max<int>(state.findLine, 1); i <= line_count; ++i) {
     const std::string line(text.Line(i));

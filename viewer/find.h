@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ std::string AskOnStatusRow(screen::Session& session, screen::TextAttr colours, i
 void AskFind(screen::Session& session, const book::BookState& book, ViewerState& state);
 // A search by the matching rule from findLine to the last line; a hit puts its line at the
 // top and marks the match for the next drawing. No hit changes nothing.
-void SearchFrom(const book::ChapterText& text, ViewerState& state);
+void SearchFrom(const book::ChapterText& text, ViewerState& state,
+                const platform::CodePage& code_page);
 // Prompts "Line # " and moves topLine to a valid number; always asks for a redraw.
 void AskGotoLine(screen::Session& session, const book::ChapterSettings& settings,
                  ViewerState& state);

@@ -70,7 +70,7 @@ void FindNext(screen::Session& session, const book::BookState& book, ViewerState
   // not wrap round to a search from the first line.
   if (state.findLine < std::numeric_limits<std::int16_t>::max()) {
     state.findLine = static_cast<std::int16_t>(state.findLine + 1);
-    SearchFrom(book.text, state);
+    SearchFrom(book.text, state, session.machine.console().codePage());
   }
 }
 
@@ -164,7 +164,7 @@ void ViewChapter(screen::Session& session, const book::BookState& book, Bookmark
     state.findText = start_at->findText;
     state.findLine = static_cast<std::int16_t>(start_at->line);
     state.topLine = state.findLine;
-    SearchFrom(book.text, state);
+    SearchFrom(book.text, state, session.machine.console().codePage());
   } else if (remembered > 1) {
     AskResume(session, remembered, state);
   }

@@ -97,14 +97,14 @@ bool PrinterStatusReady(int status) {
   return (status & LP_PSELECD) != 0 && (status & LP_PERRORP) != 0 && (status & LP_POUTPA) == 0;
 }
 
-std::string PrintableUtf8(std::string_view cp437) {
+std::string PrintableUtf8(std::string_view bytes, const CodePage& code_page) {
   std::string out;
-  out.reserve(cp437.size());
-  for (const char c : cp437) {
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
     if (c == '\t' || c == '\n' || c == '\f' || c == '\r') {
       out += c;
     } else {
-      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      AppendUtf8(out, code_page.ToUnicode(static_cast<std::uint8_t>(c)));
     }
   }
   return out;
@@ -290,7 +290,7 @@ int HostPrinter::WriteFully(int fd, const char* data, std::size_t count,
 Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count,
                                        const StopCheck& stop) {
   const std::string_view bytes(static_cast<const char*>(data), count);
-  const std::string converted = target_.utf8 ? PrintableUtf8(bytes) : std::string(bytes);
+  const std::string converted = target_.utf8 ? PrintableUtf8(bytes, *code_page_) : std::string(bytes);
   int fd = -1;
   switch (target_.kind) {
     case PrinterTarget::Kind::None:

@@ -34,9 +34,9 @@ bool ExecutableOnPath(const std::string& name, const std::optional<std::string>&
 // The status byte of a parallel or USB printer (LPGETSTATUS): ready when selected, not in
 // error and not out of paper.
 bool PrinterStatusReady(int status);
-// Code page 437 text as UTF-8: tab, line feed, form feed and carriage return stay control
-// characters, every other character becomes the glyph the screen shows for it.
-std::string PrintableUtf8(std::string_view cp437);
+// Text in a code page as UTF-8: tab, line feed, form feed and carriage return stay control
+// characters, every other character becomes the one the screen shows for it.
+std::string PrintableUtf8(std::string_view bytes, const CodePage& code_page);
 
 class HostPrinter final : public Printer {
  public:
@@ -56,6 +56,7 @@ class HostPrinter final : public Printer {
   Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck& stop) override;
   int EndJob(const StopCheck& stop) override;
   void CancelJob() override;
+  void SetCodePage(const CodePage& code_page) override { code_page_ = &code_page; }
 
  private:
   bool OpenDevice();
@@ -71,6 +72,7 @@ class HostPrinter final : public Printer {
   const Settings& settings_;
   int stall_limit_ms_;
   PrinterTarget target_;
+  const CodePage* code_page_ = &CodePage437();
   int device_fd_ = -1;
   int job_fd_ = -1;  // the running command's standard input
   pid_t job_pid_ = -1;

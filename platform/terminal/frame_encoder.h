@@ -39,7 +39,7 @@ struct TerminalCodes {
   bool bright_foregrounds = false;      // 16 foregrounds; else bright is bold
   bool back_colour_erase = false;       // erased and inserted cells take the background colour
   bool last_cell_scrolls = false;       // writing the bottom-right cell scrolls the screen
-  std::array<std::string, 256> glyphs;  // code page 437 character to the terminal's bytes
+  std::array<std::string, 256> glyphs;  // a character of the text memory to the terminal's bytes
   int columns = kColumns;               // the terminal's size; the text memory is centred in it
   int rows = kRows;
 };
@@ -70,6 +70,8 @@ class FrameEncoder {
   FrameEncoder(const FrameEncoder&) = delete;
   FrameEncoder& operator=(const FrameEncoder&) = delete;
 
+  // Another code page: the characters the bytes are drawn as (the caller draws all again).
+  void SetGlyphs(const std::array<std::string, 256>& glyphs) { codes_.glyphs = glyphs; }
   // The terminal was resized: its contents are unknown, and the next frame clears it and draws
   // the text memory centred anew.
   void SetTerminalSize(int columns, int rows);

@@ -129,7 +129,7 @@ void HostConsole::Activate() {
   active_ = true;
   cursor_visibility_ = -1;
   if (!encoder_) {
-    encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_));
+    encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_, codePage()));
     encoder_->SetTerminalSize(columns_, rows_);
     decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
   }
@@ -200,6 +200,13 @@ void HostConsole::ShowCursor(bool visible) {
 
 void HostConsole::WriteFrame(const std::string& bytes) {
   if (!bytes.empty()) WriteToTerminal(kOutputFd, bytes);
+}
+
+void HostConsole::CodePageChanged() {
+  decoder_.SetCodePage(codePage());
+  if (encoder_) encoder_->SetGlyphs(TerminalGlyphs(codePage()));
+  if (hand_over_ != nullptr) hand_over_->CodePageChanged(codePage());
+  full_redraw_ = true;
 }
 
 void HostConsole::Present() {

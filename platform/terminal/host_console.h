@@ -26,6 +26,8 @@ class TerminalHandOver {
   virtual ~TerminalHandOver() = default;
   virtual void GivenBack() = 0;
   virtual void TakenOver() = 0;
+  // The console shows another code page.
+  virtual void CodePageChanged(const CodePage&) {}
 };
 
 class HostConsole final : public Console {
@@ -57,6 +59,9 @@ class HostConsole final : public Console {
   void Delay(int ms) override;
 
   void SetHandOverListener(TerminalHandOver* listener) { hand_over_ = listener; }
+
+ protected:
+  void CodePageChanged() override;
 
  private:
   void Activate();

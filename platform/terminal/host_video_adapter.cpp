@@ -4,18 +4,17 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
 
 namespace platform::terminal {
 namespace {
 
-// Every code page 437 character to the glyph of the same number. Character 0 shows as a blank,
-// which is character 32's code point, so it gets no entry of its own.
-UnicodeMap Cp437Map() {
+// Every character of the code page to the glyph of the same number. Character 0 shows as a
+// blank, which is character 32's code point, so it gets no entry of its own.
+UnicodeMap CodePageMap(const CodePage& code_page) {
   UnicodeMap map;
   for (int c = 1; c < 256; ++c) {
     map.push_back(
-        UnicodePair{static_cast<std::uint16_t>(Cp437ToUnicode(static_cast<std::uint8_t>(c))),
+        UnicodePair{static_cast<std::uint16_t>(code_page.ToUnicode(static_cast<std::uint8_t>(c))),
                     static_cast<std::uint16_t>(c)});
   }
   return map;
@@ -82,10 +81,14 @@ void HostVideoAdapter::TakenOver() {
   if (has_user_font_) ShowUserFont();
 }
 
+void HostVideoAdapter::CodePageChanged(const CodePage& code_page) {
+  code_page_ = &code_page;
+  if (shown_) device_->SetUnicodeMap(CodePageMap(code_page));
+}
+
 void HostVideoAdapter::ShowUserFont() {
-  static const UnicodeMap kCp437 = Cp437Map();
   if (!device_->SetFont(user_font_)) return;  // the console keeps its own font and map
-  if (!device_->SetUnicodeMap(kCp437)) {
+  if (!device_->SetUnicodeMap(CodePageMap(*code_page_))) {
     device_->SetFont(console_font_);
     device_->SetUnicodeMap(console_map_);
     return;

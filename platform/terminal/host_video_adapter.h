@@ -1,6 +1,6 @@
 // The host's video adapter. On the Linux console, whose font calls the kernel accepts, it is a
-// VGA: a user font is really loaded into the console, with a Unicode map that sends every code
-// page 437 character to its own glyph, and the console's own font and map are put back whenever
+// VGA: a user font is really loaded into the console, with a Unicode map that sends every
+// character of the console's code page to its own glyph, and the console's own font and map are put back whenever
 // the terminal is given back (to a child program, at every end, on a crash). In a terminal
 // emulator it answers as an adapter without EGA, so no book font is read.
 #pragma once
@@ -31,6 +31,7 @@ class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
   // The console's own font while the terminal is away; the book's again when it is back.
   void GivenBack() override;
   void TakenOver() override;
+  void CodePageChanged(const CodePage& code_page) override;
 
  private:
   bool Vga();
@@ -47,6 +48,7 @@ class HostVideoAdapter final : public VideoAdapter, public TerminalHandOver {
   bool has_user_font_ = false;  // a user font has been loaded
   bool away_ = false;           // the terminal is given back
   bool shown_ = false;          // the user font is on the console now
+  const CodePage* code_page_ = &CodePage437();
 };
 
 }  // namespace platform::terminal

@@ -341,7 +341,7 @@ KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
     code_point = (code_point << 6) | (c & 0x3f);
   }
   pending_.erase(0, length);
-  if (const auto character = UnicodeToCp437(code_point); character && *character >= 0x80) {
+  if (const auto character = code_page_->FromUnicode(code_point); character && *character >= 0x80) {
     Emit(InputEvent::Key(*character));
   }
   return Parse::Done;

@@ -40,6 +40,8 @@ class KeyDecoder {
     column_offset_ = column_offset;
     row_offset_ = row_offset;
   }
+  // The code page typed characters are taken into (437 until told).
+  void SetCodePage(const CodePage& code_page) { code_page_ = &code_page; }
   // Drops everything typed and not yet taken (the mouse state stays).
   void Clear();
   // How many answers to the device attributes query were read; they are no input events.
@@ -67,6 +69,7 @@ class KeyDecoder {
   MouseState mouse_;
   std::uint32_t device_replies_ = 0;
   std::uint64_t esc_timeout_ms_ = kEscTimeoutMs;
+  const CodePage* code_page_ = &CodePage437();
 };
 
 }  // namespace platform::terminal

@@ -56,8 +56,8 @@ std::function<std::string(int)> WithParameter(const char* name, int offset,
 }
 
 // Each character in UTF-8, whatever the locale says: the glyphs are always drawn as Unicode.
-std::string Glyph(std::uint8_t character) {
-  char32_t glyph = Cp437ToUnicode(character);
+std::string Glyph(const CodePage& code_page, std::uint8_t character) {
+  char32_t glyph = code_page.ToUnicode(character);
   if (glyph < 0x20) glyph = U' ';
   std::string bytes;
   AppendUtf8(bytes, glyph);
@@ -100,7 +100,14 @@ int CursesColour(int dos_colour) {
   return kCurses[dos_colour & 7];
 }
 
-TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours) {
+std::array<std::string, 256> TerminalGlyphs(const CodePage& code_page) {
+  std::array<std::string, 256> glyphs;
+  for (int c = 0; c < 256; ++c)
+    glyphs[static_cast<std::size_t>(c)] = Glyph(code_page, static_cast<std::uint8_t>(c));
+  return glyphs;
+}
+
+TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours, const CodePage& code_page) {
   TerminalCodes codes;
   const std::string cup = Capability("cup");
   if (!cup.empty()) {
@@ -140,8 +147,7 @@ TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours) {
   }
   codes.back_colour_erase = Flag("bce");
   codes.last_cell_scrolls = Flag("am") && !Flag("xenl");
-  for (int c = 0; c < 256; ++c)
-    codes.glyphs[static_cast<std::size_t>(c)] = Glyph(static_cast<std::uint8_t>(c));
+  codes.glyphs = TerminalGlyphs(code_page);
   return codes;
 }
 

@@ -1,11 +1,12 @@
 // The frame encoder's control strings for the terminal whose entry was read, from its terminfo
-// entry: positions, scrolling, erasing, colours in the DOS order, and the glyphs of code page 437
-// in UTF-8; and the console's own strings for taking the terminal and giving it back.
+// entry: positions, scrolling, erasing, colours in the DOS order, and the characters of the code
+// page in UTF-8; and the console's own strings for taking the terminal and giving it back.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/terminal/frame_encoder.h"
 
 namespace platform::terminal {
@@ -37,6 +38,8 @@ int CursesColour(int dos_colour);
 // Needs the terminal's entry read. `newline_returns`:
 // the line discipline adds a return to every new line. `colours`: false reads none, as for a
 // terminal without them.
-TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours);
+TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours, const CodePage& code_page);
+// The characters of a code page in the locale's encoding.
+std::array<std::string, 256> TerminalGlyphs(const CodePage& code_page);
 
 }  // namespace platform::terminal

@@ -3,7 +3,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/terminal/host_console.h"
 #include "platform/posix/signals.h"
 #include "platform/terminal/terminal_guard.h"
@@ -22,7 +21,7 @@ void HostConsole::RestoreStartMode() {
   ::tcflush(kInputFd, TCIFLUSH);
   if (!end_message_.empty()) {
     // On the terminal's normal screen, and in standard error wherever that goes.
-    const std::string line = Cp437ToUtf8(end_message_) + "\n";
+    const std::string line = codePage().ToUtf8(end_message_) + "\n";
     if (::isatty(kErrorFd) == 0) WriteToTerminal(kOutputFd, line);
     WriteToTerminal(kErrorFd, line);
     end_message_.clear();

@@ -115,7 +115,7 @@ void WebConsole::Pump(int wait_ms) {
         }
         break;
       case kText:
-        for (const InputEvent& typed : TypedKeys(key)) queue_.push_back(typed);
+        for (const InputEvent& typed : TypedKeys(key, codePage())) queue_.push_back(typed);
         break;
       case kEnd:
         end_pending_ = true;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 

@@ -1,11 +1,10 @@
-// The window's own text-mode font: the 256 code page 437 glyphs, 8 x 16, gathered at build time
-// from the console fonts of the system (console-setup-linux) by make_builtin_font.
+// The window's built-in fonts, as the window and the web reader name them.
 #pragma once
 
-#include "platform/cp437_glyphs.h"
+#include "platform/builtin_font.h"
 
 namespace platform::window {
 
-const FontPatterns& BuiltInFont();
+using platform::BuiltInFont;
 
 }  // namespace platform::window

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 #include "platform/text_memory.h"
 
 namespace platform::window {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 #include "platform/machine.h"
 
 namespace platform::window {

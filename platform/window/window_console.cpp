@@ -127,11 +127,17 @@ Image WindowConsole::WindowImage() {
 }
 
 void WindowConsole::RestoreStartMode() {
-  font_ = BuiltInFont();
+  font_ = BuiltInFont(codePage());
+  font_loaded_ = false;
   Present();
 }
 
+void WindowConsole::CodePageChanged() {
+  if (!font_loaded_) font_ = BuiltInFont(codePage());
+}
+
 void WindowConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first) {
+  font_loaded_ = true;
   window::LoadGlyphs(font_, patterns, height, count, first);
 }
 
@@ -237,7 +243,7 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
 
 void WindowConsole::HandleText(const char* utf8) {
   if (swallow_text_) return;
-  for (const InputEvent& key : TypedKeys(utf8)) queue_.push_back(key);
+  for (const InputEvent& key : TypedKeys(utf8, codePage())) queue_.push_back(key);
 }
 
 std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 #include "platform/window/screen_fit.h"
@@ -61,8 +61,8 @@ class WindowConsole final : public Console {
   std::uint32_t TickCount() override;
   void Delay(int ms) override;
 
-  // The glyphs the screen is drawn with: the built-in font until a font is loaded, and again
-  // after RestoreStartMode.
+  // The glyphs the screen is drawn with: the built-in font of the code page until a font is
+  // loaded, and again after RestoreStartMode.
   const FontPatterns& font() const { return font_; }
   // Replaces `count` glyphs from character `first` with patterns of `height` lines each (lines
   // past 16 are left out, missing ones are blank).
@@ -74,6 +74,9 @@ class WindowConsole final : public Console {
   Image TextModePicture() const;
   bool FullScreen() const;
   SDL_Window* window() { return window_; }
+
+ protected:
+  void CodePageChanged() override;
 
  private:
   void Pump(int wait_ms);
@@ -89,6 +92,7 @@ class WindowConsole final : public Console {
   SDL_Window* window_ = nullptr;
   TextMemory text_;
   FontPatterns font_{};
+  bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the window shows; none: draw it all again
   FontPatterns shown_font_{};
   std::deque<InputEvent> queue_;

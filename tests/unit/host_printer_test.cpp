@@ -75,10 +75,15 @@ TEST(PrinterStatusReady, SelectedNoErrorWithPaper) {
 }
 
 TEST(PrintableUtf8, GlyphsExceptTheLineAndPageControls) {
-  EXPECT_EQ(platform::posix::PrintableUtf8("Caf\x82 \xC9\xCD\xBB\r\n\f\r\n"),
+  const platform::CodePage& cp437 = platform::CodePage437();
+  EXPECT_EQ(platform::posix::PrintableUtf8("Caf\x82 \xC9\xCD\xBB\r\n\f\r\n", cp437),
             "Caf\u00e9 \u2554\u2550\u2557\r\n\f\r\n");
-  EXPECT_EQ(platform::posix::PrintableUtf8("a\tb\x10\x1b"), "a\tb\u25ba\u2190");
-  EXPECT_EQ(platform::posix::PrintableUtf8(""), "");
+  EXPECT_EQ(platform::posix::PrintableUtf8("a\tb\x10\x1b", cp437), "a\tb\u25ba\u2190");
+  EXPECT_EQ(platform::posix::PrintableUtf8("", cp437), "");
+  // The same bytes in the code page of a Russian book.
+  EXPECT_EQ(platform::posix::PrintableUtf8("\x8C\xA8\xE0 \xC9\xCD\xBB\r\n",
+                                           *platform::FindCodePage(866)),
+            "\u041c\u0438\u0440 \u2554\u2550\u2557\r\n");
 }
 
 TEST(ExecutableOnPath, OnlyExecutableFilesInTheListedDirectories) {

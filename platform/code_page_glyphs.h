@@ -1,6 +1,6 @@
-// The 256 glyphs of code page 437 gathered from Unicode screen fonts: each character's glyph
-// from the first font that draws its code point, so a text-mode font is assembled from real
-// fonts and never drawn by hand.
+// The 256 glyphs of a code page gathered from Unicode screen fonts: each character's glyph from
+// the first font that draws its code point, so a text-mode font is assembled from real fonts and
+// never drawn by hand.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/psf_font.h"
 
 namespace platform {
@@ -22,7 +23,7 @@ struct NamedFont {
   PsfFont font;
 };
 
-struct Cp437Glyphs {
+struct CodePageGlyphs {
   FontPatterns patterns{};
   // Where each character's glyph came from: an index into the fonts, -1 when none has it.
   std::array<int, kGlyphCount> source{};
@@ -32,6 +33,7 @@ struct Cp437Glyphs {
 
 // Fonts that are not 8 x 16 are passed over. Characters 16 and 17 (U+25BA, U+25C4) fall back
 // to U+25B6 and U+25C0, the same pointers as Linux's own code page 437 map draws them.
-Cp437Glyphs GatherCp437Glyphs(const std::vector<NamedFont>& fonts_in_order);
+CodePageGlyphs GatherCodePageGlyphs(const std::vector<NamedFont>& fonts_in_order,
+                                    const CodePage& code_page);
 
 }  // namespace platform

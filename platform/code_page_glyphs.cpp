@@ -1,12 +1,11 @@
-// Gathering the code page 437 glyphs: every font is asked for the character's own code point
+// Gathering the glyphs of a code page: every font is asked for the character's own code point
 // first, then for its stand-in, in the order the fonts are given.
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "platform/cp437.h"
 
 namespace platform {
 namespace {
@@ -35,11 +34,12 @@ std::optional<std::pair<int, std::size_t>> Find(const std::vector<NamedFont>& fo
 
 }  // namespace
 
-Cp437Glyphs GatherCp437Glyphs(const std::vector<NamedFont>& fonts_in_order) {
-  Cp437Glyphs result;
+CodePageGlyphs GatherCodePageGlyphs(const std::vector<NamedFont>& fonts_in_order,
+                                    const CodePage& code_page) {
+  CodePageGlyphs result;
   result.source.fill(-1);
   for (int character = 0; character < kGlyphCount; ++character) {
-    const char32_t code_point = Cp437ToUnicode(static_cast<std::uint8_t>(character));
+    const char32_t code_point = code_page.ToUnicode(static_cast<std::uint8_t>(character));
     auto found = Find(fonts_in_order, code_point);
     if (!found) {
       if (const auto stand_in = StandIn(code_point)) found = Find(fonts_in_order, *stand_in);

@@ -1,7 +1,7 @@
 // Screen fonts read through their Unicode tables (PSF 1 and 2), and the code page 437 glyphs
 // gathered from several of them in order, with the stand-ins for 16 and 17 and the characters
 // no font has named.
-#include "platform/cp437_glyphs.h"
+#include "platform/code_page_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +88,13 @@ TEST(PsfFont, DamagedFontsAreRefusedWithTheReason) {
   }
 }
 
-TEST(Cp437Glyphs, EachCharacterComesFromTheFirstFontThatHasItAndTheRestAreNamed) {
+TEST(CodePageGlyphs, EachCharacterComesFromTheFirstFontThatHasItAndTheRestAreNamed) {
   // The first font has 'A' (65) and U+25B6 for character 16; the second has 'A' and 'B'; a
   // taller font before them is passed over although it has everything.
   NamedFont tall{"tall", ParsePsf(Psf1({{0x41}, {0x42}, {0x25BA}}, 14))};
   NamedFont first{"first", ParsePsf(Psf1({{}, {0x41}, {0x25B6}}))};
   NamedFont second{"second", ParsePsf(Psf1({{0x42}, {0x41}}))};
-  const Cp437Glyphs glyphs = GatherCp437Glyphs({tall, first, second});
+  const CodePageGlyphs glyphs = GatherCodePageGlyphs({tall, first, second}, platform::CodePage437());
   EXPECT_EQ(glyphs.source['A'], 1);
   EXPECT_EQ(glyphs.patterns['A' * 16], 1);  // glyph 1 of "first"
   EXPECT_EQ(glyphs.source['B'], 2);
