@@ -110,6 +110,7 @@ struct CompressedText {
 };
 
 struct BookState {
+  std::string filePath;  // the book file as opened, which Print to Disk never writes over
   std::uint8_t chapterCount = 0;
   std::uint32_t dictionaryOffset = 0;
   std::uint32_t fontOffset = 0;

@@ -47,6 +47,7 @@ void FindBookDataOffset(screen::Session& session, BookState& book, const std::st
 
 void OpenBook(screen::Session& session, BookState& book, const std::string& path) {
   platform::RunTime& rt = session.run_time;
+  book.filePath = path;
 
   if (!book.dataOffsetKnown) {
     screen::ShowMessage(session.toolkit,

@@ -176,6 +176,14 @@ class FileSystem {
   virtual Result<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
   // Creates a new file or truncates an existing one, opened for reading and writing.
   virtual Result<FileHandle> Create(const std::string& path) = 0;
+  // Creates a file that must not exist yet, never through a link: an existing name (a link,
+  // dangling or not, included) fails. Opened for reading and writing.
+  virtual Result<FileHandle> CreateNew(const std::string& path) = 0;
+  // Empties an existing regular file and opens it for writing; a link in its place is refused
+  // (kAccessDenied), never followed.
+  virtual Result<FileHandle> Replace(const std::string& path) = 0;
+  // True when both paths name one file (through links too).
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Creates a swap file that must not exist yet (an existing file or link is never opened),
   // with the given attributes; the host makes it owner-only and removes one still left when
   // the machine ends.

@@ -103,6 +103,10 @@ void Checked(RunTime& rt, int error) {
 
 }  // namespace
 
+FileHandle RunTime::ReplaceFile(const std::string& path) {
+  return Checked(*this, machine_.files().Replace(path));
+}
+
 FileHandle RunTime::OpenFile(const std::string& path, OpenMode mode) {
   return Checked(*this, machine_.files().Open(path, mode));
 }
@@ -257,7 +261,7 @@ void RunTime::EraseLastTyped() {
 
 // Esc does not end the input: as in the DOS line editor it throws away what was typed and the
 // reader types again. A closed terminal ends the line with nothing typed, as a cancel.
-std::string RunTime::ReadLine() {
+std::string RunTime::ReadLine(std::size_t max_length) {
   Console& console = machine_.console();
   std::string line;
   for (;;) {
@@ -283,7 +287,7 @@ std::string RunTime::ReadLine() {
       console.Present();
       continue;
     }
-    if (c < ' ' || line.size() >= kMaxLineLength) continue;
+    if (c < ' ' || line.size() >= std::min(max_length, kMaxLineLength)) continue;
     line += static_cast<char>(c);
     Put(std::string(1, static_cast<char>(c)));
   }

@@ -67,6 +67,7 @@ class RunTime {
   // --- Checked files ------------------------------------------------------------------------
   FileHandle OpenFile(const std::string& path, OpenMode mode);
   FileHandle CreateFile(const std::string& path);
+  FileHandle ReplaceFile(const std::string& path);  // an existing file, never through a link
   // Reads exactly count bytes; fewer is error 100.
   void ReadExact(FileHandle file, void* buffer, std::size_t count);
   // Reads up to count bytes and returns how many were read (a short block is not an error).
@@ -100,8 +101,9 @@ class RunTime {
   // Writes text at the cursor in the console colours and moves the cursor, as console output does.
   void Write(const std::string& text);
   // One line of console input echoed at the cursor in the console colours; ends at Enter.
-  // Backspace removes the last character; Esc clears the line typed so far. At most 255 characters.
-  std::string ReadLine();
+  // Backspace removes the last character; Esc clears the line typed so far. At most max_length
+  // characters (255 unless less is asked for): further ones are not taken, nor echoed.
+  std::string ReadLine(std::size_t max_length = 255);
 
  private:
   void Put(const std::string& text);  // console output without the break check

@@ -3,6 +3,8 @@
 #include "print/print_to_disk.h"
 
 #include "book/strip_marks.h"
+#include "platform/cp437.h"
+#include "platform/run_time.h"
 #include "screen/message_bar.h"
 
 namespace print {
@@ -11,8 +13,8 @@ namespace {
 constexpr int kPromptRow = 20, kPromptLastColumn = 25, kPromptCursorColumn = 11;
 constexpr std::size_t kMaxNameLength = 16;
 
-// The reply as typed, cut to its first 16 characters. The echo of a long reply runs past the
-// prompt bar over the page, which the viewer does not draw again: the screen is put back whole.
+// The reply as typed: no more than the 16 characters that count are taken, so the name written
+// is the name shown. The screen is put back whole after the prompt.
 std::string AskFileName(screen::Session& session, const book::ChapterSettings& settings) {
   auto& toolkit = session.toolkit;
   const screen::TextAttr status{settings.statusFg, settings.statusBg};
@@ -21,10 +23,9 @@ std::string AskFileName(screen::Session& session, const book::ChapterSettings& s
   toolkit.WriteAt(1, kPromptRow, status, "Filename : ");
   toolkit.CursorTo(kPromptCursorColumn, kPromptRow);
   screen::SetColours(toolkit, settings.statusFg, settings.statusBg);
-  std::string name = session.run_time.ReadLine();
+  std::string name = session.run_time.ReadLine(kMaxNameLength);
   toolkit.CloseBox();
   toolkit.text() = page;
-  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
   return name;
 }
 
@@ -36,32 +37,39 @@ bool HasWildcards(screen::Session& session, const std::string& name) {
   return true;
 }
 
-bool CheckFileName(screen::Session& session, const std::string& name) {
-  if (HasWildcards(session, name)) return false;
-  if (session.toolkit.FileExists(name)) return true;
-  // The one file call whose failure is an answer rather than the end of the program.
-  const platform::Result<platform::FileHandle> probe = session.machine.files().Create(name);
+std::optional<platform::FileHandle> OpenOutputFile(screen::Session& session,
+                                                   const std::string& name,
+                                                   const std::string& book_path) {
+  if (HasWildcards(session, name)) return std::nullopt;
+  // Typed in code page 437; the file system's names are UTF-8.
+  const std::string path = platform::Cp437ToUtf8(name);
+  platform::FileSystem& files = session.machine.files();
+  if (!book_path.empty() && files.SameFile(path, book_path)) {
+    screen::ShowMessage(session.toolkit, "The open book cannot be written over: " + name);
+    return std::nullopt;
+  }
+  if (session.toolkit.FileExists(path)) return session.run_time.ReplaceFile(path);
+  const platform::Result<platform::FileHandle> probe = files.CreateNew(path);
   if (!probe.ok()) {
     screen::ShowMessage(session.toolkit, "Illegal file name " + name);
-    return false;
+    return std::nullopt;
   }
-  session.run_time.CloseFile(probe.value);
-  session.run_time.EraseFile(name);
-  return true;
+  return probe.value;
 }
 
 void PrintToDisk(screen::Session& session, const book::ChapterText& text,
-                 const book::ChapterSettings& settings) {
+                 const book::ChapterSettings& settings, const std::string& book_path) {
   if (!settings.printEnabled) return;
   const std::string name = AskFileName(session, settings);
-  if (name.empty() || !CheckFileName(session, name)) return;
+  if (name.empty()) return;
+  const std::optional<platform::FileHandle> file = OpenOutputFile(session, name, book_path);
+  if (!file) return;
   platform::RunTime& run_time = session.run_time;
-  const platform::FileHandle file = run_time.CreateFile(name);
   for (int line = 1; line <= text.lineCount; ++line) {
     const std::string bytes = book::StripMarks(text.Line(line)) + "\r\n";
-    run_time.WriteAll(file, bytes.data(), bytes.size());
+    run_time.WriteAll(*file, bytes.data(), bytes.size());
   }
-  run_time.CloseFile(file);
+  run_time.CloseFile(*file);
 }
 
 }  // namespace print

@@ -113,7 +113,7 @@ void ActOnKey(screen::Session& session, const book::BookState& book, DictionaryS
       print::PrintAll(session, book.text, book.settings);
       break;
     case ViewerAction::PrintToDisk:
-      print::PrintToDisk(session, book.text, book.settings);
+      print::PrintToDisk(session, book.text, book.settings, book.filePath);
       break;
     default:
       break;

@@ -153,6 +153,26 @@ Result<FileHandle> HostFileSystem::Create(const std::string& path) {
   return OpenPosix(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+Result<FileHandle> HostFileSystem::CreateNew(const std::string& path) {
+  return OpenPosix(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+// A link found here is refused; one planted after this look makes the open fail (ELOOP).
+Result<FileHandle> HostFileSystem::Replace(const std::string& path) {
+  struct stat st {};
+  if (::lstat(PosixPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return {-1, dos::kAccessDenied};
+  }
+  return OpenPosix(path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+}
+
+bool HostFileSystem::SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(PosixPath(a).c_str(), &first) == 0 && ::stat(PosixPath(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // The swap file holds the reader's memory: never a file or link that is there already, and
 // readable by its owner only. Attributes have no POSIX form here.
 Result<FileHandle> HostFileSystem::CreateSwapFile(const std::string& path, std::uint8_t) {

@@ -372,6 +372,20 @@ Result<std::string> SimFileSystem::CurrentDirectory() {
   return {std::string(1, current_drive_) + ":" + drives_[current_drive_].current_dir, dos::kOk};
 }
 
+Result<FileHandle> SimFileSystem::CreateNew(const std::string& path) {
+  if (Exists(path)) return {-1, dos::kAccessDenied};
+  return Create(path);
+}
+
+Result<FileHandle> SimFileSystem::Replace(const std::string& path) {
+  if (!Exists(path)) return {-1, dos::kFileNotFound};
+  return Create(path);
+}
+
+bool SimFileSystem::SameFile(const std::string& a, const std::string& b) {
+  return Upper(FullPath(a)) == Upper(FullPath(b));
+}
+
 int SimFileSystem::MakeDirectory(const std::string& path) {
   if (const int failure = TakeFailure(FileOp::MakeDirectory)) return failure;
   const Node* node = Find(FullPath(path));

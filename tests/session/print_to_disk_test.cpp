@@ -40,7 +40,7 @@ struct DiskRun {
       for (int row = 1; row <= 24; ++row)
         program.toolkit.WriteAt(1, row, {15, 1}, std::string(80, static_cast<char>('A' + row)));
       before = program.toolkit.text();
-      print::PrintToDisk(program.session, chapter.text, Printable());
+      print::PrintToDisk(program.session, chapter.text, Printable(), program.BookPath());
       after = program.toolkit.text();
     });
   }
@@ -57,7 +57,7 @@ TEST(PrintToDisk, PromptOnRow20InTheStatusColours) {
                                [&](app::Program& program) {
                                  program.toolkit.CursorOff();
                                  program.toolkit.WriteAt(1, 20, {15, 1}, std::string(80, '.'));
-                                 print::PrintToDisk(program.session, chapter.text, Printable());
+                                 print::PrintToDisk(program.session, chapter.text, Printable(), program.BookPath());
                                }),
                platform::sim::ScriptExhausted);
   ASSERT_FALSE(sim.screensAtWaits().empty());
@@ -119,7 +119,7 @@ TEST(PrintToDisk, EmptyReplyOrNoPrintingWritesNothing) {
   disabled.session.machine.Type("NOPE.TXT");
   const Chapter chapter(kLines);
   EXPECT_EQ(disabled.session.RunBody([&](app::Program& program) {
-    print::PrintToDisk(program.session, chapter.text, Printable(false));
+    print::PrintToDisk(program.session, chapter.text, Printable(false), program.BookPath());
   }),
             0);
   EXPECT_FALSE(disabled.Exists("C:\\NOPE.TXT"));
@@ -152,14 +152,24 @@ TEST(PrintToDisk, RefusedNamesShowWhyAndWriteNothing) {
   }
 }
 
-TEST(CheckFileName, ProbeLeavesNoFileBehind) {
-  sim_test::SimSession session;
-  bool accepted = false;
-  session.RunBody(
-      [&](app::Program& program) { accepted = print::CheckFileName(program.session, "NEW.TXT"); });
-  EXPECT_TRUE(accepted);
-  EXPECT_FALSE(session.machine.FileExists("C:\\NEW.TXT"));
-  EXPECT_EQ(session.machine.simFiles().openFileCount(), 0);
+// The probe is the file written: nothing is created twice, and no handle is left open.
+TEST(PrintToDisk, TheNewFileIsMadeOnceAndClosed) {
+  DiskRun run;
+  EXPECT_EQ(run.Run(kLines, "NEW.TXT"), 0);
+  EXPECT_EQ(run.File("C:\\NEW.TXT"), kLinesWritten);
+  EXPECT_EQ(run.session.machine.simFiles().openFileCount(), 0);
+}
+
+// The open book is never written over, by its own name or another that reaches it.
+TEST(PrintToDisk, TheOpenBookIsRefused) {
+  DiskRun run;
+  const std::vector<std::uint8_t> stub = maker::MinimalDosStub();
+  const std::string book(stub.begin(), stub.end());
+  EXPECT_EQ(run.Run(kLines, "stub.exe"), std::nullopt);  // the book's name in lower case
+  EXPECT_NE(run.session.machine.RowText(19).find("The open book cannot be written over"),
+            std::string::npos)
+      << run.session.machine.Dump();
+  EXPECT_EQ(Text(run.session.machine.FileBytes(sim_test::kStubPath)), book);
 }
 
 // Names that pass the check but cannot be written, and a disk that fills up midway: the error

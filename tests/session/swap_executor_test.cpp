@@ -34,6 +34,15 @@ class RecordingFiles : public platform::FileSystem {
   platform::Result<platform::FileHandle> Create(const std::string& p) override {
     return inner_.Create(p);
   }
+  platform::Result<platform::FileHandle> CreateNew(const std::string& p) override {
+    return inner_.CreateNew(p);
+  }
+  platform::Result<platform::FileHandle> Replace(const std::string& p) override {
+    return inner_.Replace(p);
+  }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return inner_.SameFile(a, b);
+  }
   platform::Result<platform::FileHandle> CreateSwapFile(const std::string& p,
                                                         std::uint8_t a) override {
     return inner_.CreateSwapFile(p, a);

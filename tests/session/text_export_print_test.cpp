@@ -46,7 +46,7 @@ TEST(TextExport, HoldsWhatPrintToDiskWrites) {
   session.machine.PushKey(13);
   const print_test::Chapter chapter(lines);
   ASSERT_EQ(session.RunBody([&](app::Program& program) {
-    print::PrintToDisk(program.session, chapter.text, print_test::Printable());
+    print::PrintToDisk(program.session, chapter.text, print_test::Printable(), "");
   }),
             0);
   EXPECT_EQ(exported, print_test::Text(session.machine.FileBytes("C:\\OUT.TXT")));

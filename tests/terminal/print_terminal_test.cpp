@@ -122,6 +122,53 @@ TEST_F(PrintTerminal, NoPrinterSaysSoAndSendsNothing) {
   EXPECT_EQ(term.ExitCode(), 0);
 }
 
+// Alt-D on the real file system: a link is refused and never followed, a dangling one creates
+// nothing where it points, the open book is never written over, a typed name is made in UTF-8,
+// and no more than the 16 characters shown are taken.
+TEST_F(PrintTerminal, AltDWritesOnlyTheFileShown) {
+  std::ofstream(dir_ / "victim.txt") << "keep";
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "link.txt");
+  fs::create_symlink(dir_ / "elsewhere.txt", dir_ / "dangling.txt");
+  const std::string book = FileText(dir_ / "book.exe");
+  struct Case {
+    const char* typed;
+    const char* message;  // nullptr: written without a word
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"link.txt", "Abnormal exit: - Error: 5 - Access denied", 1},
+      {"dangling.txt", "Illegal file name dangling.txt", 0},
+      {"book.exe", "The open book cannot be written over: book.exe", 0},
+      {"caf\u00e9.txt", nullptr, 0},
+      {"abcdefghijklmnopqrstuv", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()}, InBookDir());
+    ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+    term.Send("\x1b" "d");
+    ASSERT_TRUE(term.WaitForText("Filename : ", 20)) << term.Dump();
+    term.Send(c.typed);
+    term.Send("\r");
+    if (c.message != nullptr) {
+      ASSERT_TRUE(term.WaitForText(c.message, 19)) << term.Dump();
+      term.Send(" ");
+    }
+    if (c.exit_code == 0) {
+      ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+      term.Send("q");
+    }
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), c.exit_code);
+  }
+  EXPECT_EQ(FileText(dir_ / "victim.txt"), "keep");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.txt"));
+  EXPECT_EQ(FileText(dir_ / "book.exe"), book);
+  EXPECT_EQ(FileText(dir_ / "caf\u00e9.txt"), Printed(30));
+  EXPECT_EQ(FileText(dir_ / "abcdefghijklmnop"), Printed(30));
+}
+
 // A command that never reads: the reader still answers an end request or Ctrl-C at once, the
 // job goes, and the place is kept. Ended within the deadline, never after the job.
 TEST_F(PrintTerminal, HangingCommandNeverHoldsTheReader) {
