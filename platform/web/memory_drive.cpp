@@ -101,6 +101,30 @@ Result<FileHandle> MemoryDrive::Open(const std::string& path, OpenMode mode) {
   return OpenKey(*key, mode);
 }
 
+// The drive has no links: a new file is one whose name is free, and one file has one name.
+Result<FileHandle> MemoryDrive::CreateNew(const std::string& path) {
+  int error = 0;
+  const auto key = KeyOf(path, error);
+  if (!key) return {0, error};
+  if (files_.contains(*key)) return {0, dos::kAccessDenied};
+  return Create(path);
+}
+
+Result<FileHandle> MemoryDrive::Replace(const std::string& path) {
+  int error = 0;
+  const auto key = KeyOf(path, error);
+  if (!key) return {0, error};
+  if (!files_.contains(*key)) return {0, dos::kFileNotFound};
+  return Create(path);
+}
+
+bool MemoryDrive::SameFile(const std::string& a, const std::string& b) {
+  int error = 0;
+  const auto first = KeyOf(a, error);
+  const auto second = KeyOf(b, error);
+  return first && second && *first == *second;
+}
+
 Result<FileHandle> MemoryDrive::Create(const std::string& path) {
   int error = 0;
   const auto key = KeyOf(path, error);

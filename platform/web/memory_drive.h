@@ -27,6 +27,9 @@ class MemoryDrive final : public FileSystem {
 
   Result<FileHandle> Open(const std::string& path, OpenMode mode) override;
   Result<FileHandle> Create(const std::string& path) override;
+  Result<FileHandle> CreateNew(const std::string& path) override;
+  Result<FileHandle> Replace(const std::string& path) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
   Result<FileHandle> CreateSwapFile(const std::string& path, std::uint8_t attributes) override;
   Result<std::size_t> Read(FileHandle file, void* buffer, std::size_t count) override;
   Result<std::size_t> Write(FileHandle file, const void* data, std::size_t count) override;
