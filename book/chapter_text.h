@@ -56,7 +56,7 @@ class LineDecoder {
 
   std::array<std::uint32_t, 3 * 256> steps_{};
   std::span<const std::uint8_t> rest_;
-  CodeTable table_;
+  [[maybe_unused]] CodeTable table_;  // for the vector decoder, where the build has one
   unsigned state_ = 0;
   unsigned held_ = 0;
   std::size_t begin_ = 0;

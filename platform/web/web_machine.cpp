@@ -68,6 +68,8 @@ class WebMachine final : public Machine {
         printer_([](const std::string& text) { PrintText(text.c_str()); }) {
     for (auto& [name, bytes] : files) drive_.Put(name, std::move(bytes));
   }
+  // What the reader wrote on its way out (the place kept as it ended) still reaches the page.
+  ~WebMachine() override { DeliverWrittenFiles(); }
   Console& console() override { return console_; }
   FileSystem& files() override { return drive_; }
   const Settings& settings() override { return settings_; }
