@@ -27,7 +27,8 @@ void CheckMouse(const KeyDecoder& decoder) {
 // The clock moves forward by the operation byte's upper bits (times 8 ms), or jumps anywhere in
 // the first 2^48 ms (a steady clock from the program's start never gets further).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   std::uint64_t now_ms = 0;
   bool monotonic = true;
   std::size_t at = 0;

@@ -113,13 +113,24 @@ class Console {
   // the caller then does not show it on the screen; otherwise false.
   virtual bool KeepEndMessage(const std::string&) { return false; }
 
-  // Input. Present() is called by the console itself before any wait.
+  // Input. Every console keeps these rules through the input core (platform/input_core.h):
+  // - ReadInput shows the text memory (Present) before it waits, so what the reader answers is
+  //   on the screen;
+  // - an end request (the Terminate event) comes before any event still queued, and every later
+  //   read answers it again: it stays for good;
+  // - Ctrl-C and Ctrl-Break are never read as keys: they set the break, which TakeBreak takes
+  //   once; while a break waits and nothing is queued, ReadInput returns nothing at once, so
+  //   the run time acts on it;
+  // - the mouse moves (MouseMove) for a wheel notch, and for a drag: the pointer going into
+  //   another cell with any button held, by its larger step; each button's press and release
+  //   is an event (the toolkit reads no key from the middle one).
   virtual bool MousePresent() const = 0;
-  virtual bool InputWaiting() = 0;  // an event is ready, without waiting
+  virtual bool InputWaiting() = 0;  // an event or the end is ready, without waiting
   // Waits up to timeout_ms (negative: without limit) for an event and takes it.
   virtual std::optional<InputEvent> ReadInput(int timeout_ms) = 0;
   virtual MouseState ReadMouse() = 0;
   virtual void SetMousePosition(int column, int row) = 0;
+  // Drops the events not yet read; a break and an end request among them still count.
   virtual void FlushInput() = 0;
   // True once after Ctrl-Break (Ctrl-C) was pressed; the run time acts on it.
   virtual bool TakeBreak() = 0;

@@ -30,9 +30,9 @@ void ReadHeapKb(Settings& settings, std::string_view value) {
   }
   settings.heap_bytes = kDefaultHeapBytes;
   settings.problems.push_back("EBOOK_HEAP_KB must be a whole number of KB from " +
-                              std::to_string(kFewestHeapKb) + " to " +
-                              std::to_string(kMostHeapKb) + ", not \"" + std::string(value) +
-                              "\"; using " + std::to_string(kDefaultHeapBytes / 1024) + ".");
+                              std::to_string(kFewestHeapKb) + " to " + std::to_string(kMostHeapKb) +
+                              ", not \"" + std::string(value) + "\"; using " +
+                              std::to_string(kDefaultHeapBytes / 1024) + ".");
 }
 
 // Anything but a number of milliseconds up to the longest wait leaves the default, unsaid: a

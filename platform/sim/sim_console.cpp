@@ -3,7 +3,6 @@
 #include "platform/sim/sim_console.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform::sim {
 namespace {
@@ -61,122 +60,110 @@ bool SimConsole::KeepEndMessage(const std::string& text) {
   return screen_hidden_;
 }
 
-void SimConsole::TakeScriptedBreak() {
-  if (!script_.empty() && script_.front().is_break) {
-    break_pending_ = true;
-    script_.front().is_break = false;  // its 0,0 key stays to be read
+void SimConsole::PushPointer(int column, int row) {
+  Step step;
+  step.is_pointer = true;
+  step.column = column;
+  step.row = row;
+  script_.push_back(step);
+}
+
+void SimConsole::Pump(int wait_ms) {
+  if (!core_.QueueEmpty()) return;
+  if (script_.empty()) {
+    if (wait_ms < 0) Exhausted("the program waits for input after the end of the script");
+    PassTime(wait_ms);
+    return;
+  }
+  Step& front = script_.front();
+  if (front.is_wait) {
+    if (wait_ms != 0) PassTime(wait_ms < 0 ? front.wait_ms : std::min(wait_ms, front.wait_ms));
+    return;
+  }
+  if (front.is_break) {
+    core_.Break();
+    front.is_break = false;  // its 0,0 key stays to be read
+  }
+  // A closed terminal stays closed: the step stays, and so does the end.
+  if (!front.is_pointer && front.event.kind == InputEvent::Kind::Terminate) {
+    core_.End();
+    return;
+  }
+  const Step step = front;
+  script_.pop_front();
+  idle_calls_ = 0;
+  Deliver(step);
+}
+
+// Buttons and the pointer go through the mouse tracker; a scripted move is the mouse moved one
+// cell that way.
+void SimConsole::Deliver(const Step& step) {
+  if (step.is_pointer) {
+    core_.PutPointer(step.column, step.row);
+    return;
+  }
+  const InputEvent& event = step.event;
+  switch (event.kind) {
+    case InputEvent::Kind::MouseMove: {
+      const MouseState& mouse = core_.Mouse();
+      const int dx = event.direction == MouseDirection::Left    ? -1
+                     : event.direction == MouseDirection::Right ? 1
+                                                                : 0;
+      const int dy = event.direction == MouseDirection::Up     ? -1
+                     : event.direction == MouseDirection::Down ? 1
+                                                               : 0;
+      core_.mouse().Place(mouse.column + dx, mouse.row + dy);
+      core_.Put(event);
+      break;
+    }
+    case InputEvent::Kind::MouseButtonDown:
+    case InputEvent::Kind::MouseButtonUp:
+      core_.PutButton(event.button, event.kind == InputEvent::Kind::MouseButtonDown);
+      break;
+    case InputEvent::Kind::Key:
+    case InputEvent::Kind::Terminate:
+      core_.Put(event);
+      break;
   }
 }
 
 bool SimConsole::InputWaiting() {
-  TakeScriptedBreak();
-  const bool waiting = !script_.empty() && !script_.front().is_wait;
+  const bool waiting = core_.InputWaiting();
   if (!waiting) CountIdle();
   return waiting;
 }
 
 std::optional<InputEvent> SimConsole::ReadInput(int timeout_ms) {
   Present();
-  int left_ms = timeout_ms;
-  for (;;) {
-    TakeScriptedBreak();
-    if (script_.empty()) {
-      if (timeout_ms < 0) Exhausted("the program waits for input after the end of the script");
-      PassTime(left_ms);
-      CountIdle();
-      return std::nullopt;
-    }
-    Step& front = script_.front();
-    if (!front.is_wait) return Deliver();
-    if (timeout_ms >= 0 && front.wait_ms > left_ms) {
-      PassTime(left_ms);
-      CountIdle();
-      return std::nullopt;
-    }
-    const int wait_ms = front.wait_ms;
-    PassTime(wait_ms);
-    if (timeout_ms >= 0) left_ms -= wait_ms;
-  }
-}
-
-InputEvent SimConsole::Deliver() {
-  const InputEvent event = script_.front().event;
-  // A closed terminal stays closed: every later read sees the same end.
-  if (event.kind == InputEvent::Kind::Terminate) {
-    CountIdle();
-  } else {
-    script_.pop_front();
-    idle_calls_ = 0;
-  }
-  switch (event.kind) {
-    case InputEvent::Kind::MouseMove:
-      switch (event.direction) {
-        case MouseDirection::Up:
-          mouse_.row = std::max(1, mouse_.row - 1);
-          break;
-        case MouseDirection::Down:
-          mouse_.row = std::min(kRows, mouse_.row + 1);
-          break;
-        case MouseDirection::Left:
-          mouse_.column = std::max(1, mouse_.column - 1);
-          break;
-        case MouseDirection::Right:
-          mouse_.column = std::min(kColumns, mouse_.column + 1);
-          break;
-      }
-      break;
-    case InputEvent::Kind::MouseButtonDown:
-    case InputEvent::Kind::MouseButtonUp: {
-      const bool down = event.kind == InputEvent::Kind::MouseButtonDown;
-      if (event.button == MouseButton::Left) mouse_.left = down;
-      if (event.button == MouseButton::Right) mouse_.right = down;
-      if (event.button == MouseButton::Middle) mouse_.middle = down;
-      break;
-    }
-    case InputEvent::Kind::Key:
-    case InputEvent::Kind::Terminate:
-      break;
-  }
+  const std::optional<InputEvent> event = core_.ReadInput(timeout_ms);
+  if (!event || event->kind == InputEvent::Kind::Terminate) CountIdle();
   return event;
 }
 
 MouseState SimConsole::ReadMouse() {
   if (!mouse_present_) return MouseState{};
   CountIdle();
-  return mouse_;
+  return core_.Mouse();
 }
 
-void SimConsole::SetMousePosition(int column, int row) {
-  mouse_.column = std::clamp(column, 1, kColumns);
-  mouse_.row = std::clamp(row, 1, kRows);
-}
+void SimConsole::SetMousePosition(int column, int row) { core_.mouse().Place(column, row); }
 
 void SimConsole::FlushInput() {
   // Typed keys and mouse events still queued go; scripted time and later input stay.
-  while (!script_.empty() && !script_.front().is_wait &&
-         script_.front().event.kind != InputEvent::Kind::Terminate) {
-    if (script_.front().is_break) break_pending_ = true;
+  core_.DropQueued();
+  while (
+      !script_.empty() && !script_.front().is_wait &&
+      (script_.front().is_pointer || script_.front().event.kind != InputEvent::Kind::Terminate)) {
+    if (script_.front().is_break) core_.Break();
     script_.pop_front();
   }
 }
 
-bool SimConsole::TakeBreak() {
-  TakeScriptedBreak();
-  const bool pending = break_pending_;
-  break_pending_ = false;
-  return pending;
-}
+bool SimConsole::TakeBreak() { return core_.TakeBreak(); }
 
-bool SimConsole::StopPending() {
-  TakeScriptedBreak();
-  return break_pending_ ||
-         (!script_.empty() && !script_.front().is_wait &&
-          script_.front().event.kind == InputEvent::Kind::Terminate);
-}
+bool SimConsole::StopPending() { return core_.StopPending(); }
 
-std::uint32_t SimConsole::TickCount() {
-  return static_cast<std::uint32_t>(std::floor(static_cast<double>(elapsed_ms_) * 18.2 / 1000.0));
-}
+std::uint32_t SimConsole::TickCount() { return core_.TickCount(); }
 
 void SimConsole::Delay(int ms) {
   Present();

@@ -1,6 +1,6 @@
-// The sim machine's console: the text memory, a scripted queue of input events and waits, mouse
-// state that follows the scripted buttons and moves, and a fake tick clock (18.2 ticks a second)
-// advanced only by scripted waits and Delay. Nothing depends on real time.
+// The sim machine's console: the text memory, a script of input events and waits read into the
+// input core one step at a time (buttons and the pointer through its mouse tracker), and a fake
+// clock advanced only by scripted waits and Delay. Nothing depends on real time.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/input_core.h"
 #include "platform/machine.h"
 #include "platform/sim/sim_video_adapter.h"
 
@@ -27,7 +28,9 @@ class SimConsole : public Console {
   void PushWait(int ms);  // time passes with nothing typed
   // Ctrl-Break pressed when the script reaches this point (the BIOS also queues a 0,0 key).
   void PushBreak();
-  void BreakNow() { break_pending_ = true; }
+  // The pointer seen over a cell, as a terminal or a window reports it.
+  void PushPointer(int column, int row);
+  void BreakNow() { core_.Break(); }
   bool ScriptEmpty() const { return script_.empty(); }
 
   // --- Settings and observations ------------------------------------------------------------
@@ -72,14 +75,18 @@ class SimConsole : public Console {
   struct Step {
     bool is_wait = false;
     bool is_break = false;
+    bool is_pointer = false;  // the pointer over the cell (column, row)
     int wait_ms = 0;
+    int column = 1;
+    int row = 1;
     InputEvent event{};
   };
   // Moves the clock and uses up scripted waits at the front of the queue.
   void PassTime(int ms);
-  // Acts on a scripted break at the front; true when it was there.
-  void TakeScriptedBreak();
-  InputEvent Deliver();
+  // The input core's pump: the script is read in order, one step whenever the core has nothing
+  // queued; a wait passes as much of the clock as the core waits.
+  void Pump(int wait_ms);
+  void Deliver(const Step& step);
   // A program that keeps polling an empty script would never end: fail the test instead.
   void CountIdle();
   [[noreturn]] void Exhausted(const std::string& why) const;
@@ -88,10 +95,10 @@ class SimConsole : public Console {
   SimVideoAdapter video_;
   CursorState start_cursor_{};
   std::deque<Step> script_;
-  MouseState mouse_{};
+  std::uint64_t elapsed_ms_ = 0;
+  InputCore core_{[this](int wait_ms) { Pump(wait_ms); }, [this] { return elapsed_ms_; }};
   bool colour_display_ = true;
   bool mouse_present_ = true;
-  bool break_pending_ = false;
   int present_count_ = 0;
   int start_mode_restores_ = 0;
   int terminal_releases_ = 0;
@@ -99,7 +106,6 @@ class SimConsole : public Console {
   bool screen_hidden_ = false;
   std::string kept_end_message_;
   int idle_calls_ = 0;
-  std::uint64_t elapsed_ms_ = 0;
 };
 
 }  // namespace platform::sim

@@ -26,6 +26,8 @@ void SimMachine::PushClick(MouseButton button) {
   PushRelease(button);
 }
 
+void SimMachine::PushPointer(int column, int row) { console_.PushPointer(column, row); }
+
 void SimMachine::PushWait(int ms) { console_.PushWait(ms); }
 
 void SimMachine::PushTerminate() {

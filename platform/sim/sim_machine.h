@@ -36,6 +36,7 @@ class SimMachine : public Machine {
   void PushPress(MouseButton button);
   void PushRelease(MouseButton button);
   void PushClick(MouseButton button);  // press and release
+  void PushPointer(int column, int row);  // the pointer seen over a cell (a drag with a button)
   void PushWait(int ms);
   void PushTerminate();
   void PushBreak();  // Ctrl-Break at this point of the script

@@ -88,12 +88,13 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 }  // namespace
 
 HostConsole::HostConsole(const HostOptions& options, const Settings& settings)
-    : terminal_type_(settings.term) {
+    : terminal_type_(settings.term),
+      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs),
+      decoder_(core_.mouse(), settings.esc_delay_ms) {
   if (::isatty(kInputFd) == 0 || ::isatty(kOutputFd) == 0) {
     throw std::runtime_error("the reader needs a terminal on standard input and output");
   }
   mouse_ = options.mouse_enabled;
-  decoder_ = KeyDecoder(settings.esc_delay_ms);
   no_colour_ = settings.no_colour;
   Activate();
 }
@@ -240,8 +241,6 @@ void HostConsole::Present() {
   full_redraw_ = false;
 }
 
-bool HostConsole::EndPending() const { return input_closed_ || posix::EndRequested(); }
-
 void HostConsole::AskTerminal() {
   if (answer_awaited_ || !frame_unasked_) return;
   WriteToTerminal(kOutputFd, kDeviceAttributesQuery);
@@ -253,8 +252,8 @@ void HostConsole::AskTerminal() {
 // Until the terminal has shown the last frame, keys that come are taken instead of drawing:
 // on a slow line a held key folds into one frame rather than queueing minutes of output.
 void HostConsole::AwaitTerminal() {
-  while (answer_awaited_ && (terminal_answers_ || !first_wait_over_) && queue_.empty() &&
-         !EndPending() && !break_pending_) {
+  while (answer_awaited_ && (terminal_answers_ || !first_wait_over_) && core_.QueueEmpty() &&
+         !core_.EndPending() && !core_.BreakPending()) {
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= answer_deadline_ms_) {
       if (terminal_answers_) {
@@ -280,10 +279,6 @@ void HostConsole::AwaitLastAnswer() {
 
 void HostConsole::TakeDecoded() {
   while (const std::optional<InputEvent> event = decoder_.Next(NowMs())) {
-    if (event->kind == InputEvent::Kind::Key && event->character == 3) {
-      break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
-      continue;
-    }
     if (event->kind == InputEvent::Kind::Key && event->character == 26) {
       suspend_pending_ = true;  // Ctrl-Z
       continue;
@@ -291,7 +286,7 @@ void HostConsole::TakeDecoded() {
     // Ctrl-L repaints the terminal, as in other full-screen programs, and is still read as a
     // key: where any key closes a box it closes it, elsewhere it has no meaning of its own.
     if (event->kind == InputEvent::Kind::Key && event->character == 12) repaint_ = true;
-    queue_.push_back(*event);
+    core_.Put(*event);
   }
   if (decoder_.device_replies() != answers_taken_) {
     answers_taken_ = decoder_.device_replies();
@@ -321,18 +316,27 @@ void HostConsole::Pump(int wait_ms) {
   }
   TakeDecoded();
   TakeJobControl();
+  if (input_closed_ || posix::EndRequested()) core_.End();  // the terminal gone, or a signal
 }
 
-bool HostConsole::InputWaiting() {
-  Pump(0);
+void HostConsole::WaitForInput(int wait_ms) {
+  if (wait_ms != 0) {
+    if (const auto settle_ms = decoder_.MsUntilSettled(NowMs())) {
+      const int settle = static_cast<int>(*settle_ms) + 1;
+      wait_ms = wait_ms < 0 ? settle : std::min(wait_ms, settle);
+    }
+  }
+  Pump(wait_ms);
   DropInputWhileTooSmall();
-  return !queue_.empty() || EndPending();
+  if (wait_ms != 0 && HandleResize()) Present();  // drawn again at the new size
 }
+
+bool HostConsole::InputWaiting() { return core_.InputWaiting(); }
 
 // Keys and clicks made while the size notice hides the book would act unseen: they are
 // dropped. Ctrl-C and an end request still count.
 void HostConsole::DropInputWhileTooSmall() {
-  if (active_ && TooSmall()) queue_.clear();
+  if (active_ && TooSmall()) core_.DropQueued();
 }
 
 std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
@@ -340,43 +344,17 @@ std::optional<InputEvent> HostConsole::ReadInput(int timeout_ms) {
   // drawn, so a key held down on a slow line folds into one frame instead of queueing many.
   Pump(0);
   AwaitTerminal();
-  if (queue_.empty()) {
+  if (core_.QueueEmpty()) {
     Present();
     AskTerminal();
   }
-  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
-  while (true) {
-    if (EndPending()) {
-      InputEvent end;
-      end.kind = InputEvent::Kind::Terminate;
-      return end;
-    }
-    DropInputWhileTooSmall();
-    if (!queue_.empty()) {
-      const InputEvent event = queue_.front();
-      queue_.pop_front();
-      return event;
-    }
-    if (break_pending_) return std::nullopt;  // wakes the reader to act on Ctrl-Break
-    const std::uint64_t now_ms = NowMs();
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      if (now_ms >= deadline_ms) return std::nullopt;
-      wait_ms = static_cast<int>(deadline_ms - now_ms);
-    }
-    if (const auto settle_ms = decoder_.MsUntilSettled(now_ms)) {
-      const int settle = static_cast<int>(*settle_ms) + 1;
-      wait_ms = wait_ms < 0 ? settle : std::min(wait_ms, settle);
-    }
-    Pump(wait_ms);
-    if (HandleResize()) Present();  // drawn again at the new size while the reader waits
-  }
+  return core_.ReadInput(timeout_ms);
 }
 
 MouseState HostConsole::ReadMouse() {
   if (!mouse_) return {};
   Pump(0);
-  return decoder_.mouse();
+  return core_.Mouse();
 }
 
 // A terminal's pointer cannot be moved by the program; motion is measured from where the
@@ -396,25 +374,14 @@ void HostConsole::FlushInput() {
   }
   TakeDecoded();
   decoder_.Clear();
-  queue_.clear();
+  core_.DropQueued();
 }
 
-bool HostConsole::TakeBreak() {
-  Pump(0);
-  const bool taken = break_pending_;
-  break_pending_ = false;
-  return taken;
-}
+bool HostConsole::TakeBreak() { return core_.TakeBreak(); }
 
-bool HostConsole::StopPending() {
-  Pump(0);
-  return break_pending_ || EndPending();
-}
+bool HostConsole::StopPending() { return core_.StopPending(); }
 
-std::uint32_t HostConsole::TickCount() {
-  // 18.2 ticks a second: ns * 182 / 10^10, kept in range by dividing first.
-  return static_cast<std::uint32_t>(MonotonicNs() / 1'000'000ull * 182ull / 10'000ull);
-}
+std::uint32_t HostConsole::TickCount() { return core_.TickCount(); }
 
 void HostConsole::Delay(int ms) {
   Present();

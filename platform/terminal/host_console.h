@@ -7,10 +7,10 @@
 #include <termios.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
+#include "platform/input_core.h"
 #include "platform/machine.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/host_machine.h"
@@ -75,13 +75,15 @@ class HostConsole final : public Console {
   void ShowCursor(bool visible);
   void WriteFrame(const std::string& bytes);
   bool TooSmall() const;
-  // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the queue.
+  // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the core.
   void Pump(int wait_ms);
+  // The input core's pump: the wait cut short where unfinished input settles, and the screen
+  // drawn again after a resize while the reader waits.
+  void WaitForInput(int wait_ms);
   void TakeDecoded();
   void AskTerminal();
   void AwaitTerminal();
   void AwaitLastAnswer();
-  bool EndPending() const;
   // Ctrl-Z or SIGTSTP: the terminal goes back to the shell until the reader is continued.
   void TakeJobControl();
   void Suspend();
@@ -104,8 +106,7 @@ class HostConsole final : public Console {
   bool no_colour_ = false;  // NO_COLOR
   bool mouse_ = false;
   int cursor_visibility_ = -1;  // as last sent
-  bool break_pending_ = false;
-  bool input_closed_ = false;  // the terminal hung up
+  bool input_closed_ = false;   // the terminal hung up
   // Flow control: a frame the reader waits on is followed by a device attributes query, and
   // the next frame is written once the terminal has answered it (it has shown the frame).
   bool frame_unasked_ = false;  // a frame went out since the last query
@@ -114,11 +115,11 @@ class HostConsole final : public Console {
   bool first_wait_over_ = false;   // a first query went unanswered in time: no more waiting
   std::uint64_t answer_deadline_ms_ = 0;
   std::uint32_t answers_taken_ = 0;
-  bool suspend_pending_ = false;  // Ctrl-Z was typed
-  std::string end_message_;       // printed once the terminal is given back
+  bool suspend_pending_ = false;              // Ctrl-Z was typed
+  std::string end_message_;                   // printed once the terminal is given back
   std::optional<std::string> terminal_type_;  // TERM, named when the terminal cannot be used
-  KeyDecoder decoder_;
-  std::deque<InputEvent> queue_;
+  InputCore core_;
+  KeyDecoder decoder_;  // its mouse reports go to the core's mouse tracker
   TerminalHandOver* hand_over_ = nullptr;
 };
 

@@ -348,11 +348,10 @@ KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
 }
 
 // One mouse report (a pointer outside the text memory counts at its nearest edge): the wheel
-// scrolls, motion between cells moves by its larger step, and the left and right buttons press
-// and release. The middle button only shows in the mouse state.
+// scrolls; motion and the buttons go through the mouse tracker.
 void KeyDecoder::MouseReport(int button_code, int column, int row, bool release) {
-  column = std::clamp(column - column_offset_, 1, kColumns);
-  row = std::clamp(row - row_offset_, 1, kRows);
+  column -= column_offset_;
+  row -= row_offset_;
   if ((button_code & 64) != 0) {  // wheel
     const int wheel = button_code & 3;
     if (!release && wheel <= 1) {
@@ -361,33 +360,21 @@ void KeyDecoder::MouseReport(int button_code, int column, int row, bool release)
     return;
   }
   if ((button_code & 32) != 0) {  // motion
-    const int dx = column - mouse_.column;
-    const int dy = row - mouse_.row;
-    mouse_.column = column;
-    mouse_.row = row;
-    if (dx == 0 && dy == 0) return;
-    if (std::abs(dx) > std::abs(dy)) {
-      Emit(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
-    } else {
-      Emit(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
+    Emit(mouse_.PointerAt(column, row));
+    return;
+  }
+  mouse_.Place(column, row);
+  const int button = button_code & 3;
+  if (button == 3) {  // X10 release: which button is not said, so every one is up
+    for (const MouseButton b : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
+      Emit(mouse_.SetButton(b, false));
     }
     return;
   }
-  mouse_.column = column;
-  mouse_.row = row;
-  const int button = button_code & 3;
-  if (button == 3) {  // X10 release: which button is not said, so every one is up
-    if (mouse_.left) Emit(InputEvent::Release(MouseButton::Left));
-    if (mouse_.right) Emit(InputEvent::Release(MouseButton::Right));
-    mouse_.left = mouse_.middle = mouse_.right = false;
-    return;
-  }
-  bool& held = button == 0 ? mouse_.left : button == 1 ? mouse_.middle : mouse_.right;
-  if (held != release) return;  // a repeated report of a state already known
-  held = !release;
-  if (button == 1) return;
-  const MouseButton which = button == 0 ? MouseButton::Left : MouseButton::Right;
-  Emit(release ? InputEvent::Release(which) : InputEvent::Press(which));
+  const MouseButton which = button == 0   ? MouseButton::Left
+                            : button == 1 ? MouseButton::Middle
+                                          : MouseButton::Right;
+  Emit(mouse_.SetButton(which, !release));
 }
 
 }  // namespace platform::terminal

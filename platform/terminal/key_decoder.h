@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input_core.h"
 #include "platform/machine.h"
 
 namespace platform::terminal {
@@ -20,8 +21,9 @@ class KeyDecoder {
   // and a letter as Alt and the letter): long enough for a sequence over a slow link.
   static constexpr std::uint64_t kEscTimeoutMs = kDefaultEscDelayMs;
 
-  explicit KeyDecoder(std::uint64_t esc_timeout_ms = kEscTimeoutMs)
-      : esc_timeout_ms_(esc_timeout_ms) {}
+  // Mouse reports go through `mouse` (the console's input core keeps it).
+  KeyDecoder(MouseTracker& mouse, std::uint64_t esc_timeout_ms = kEscTimeoutMs)
+      : mouse_(mouse), esc_timeout_ms_(esc_timeout_ms) {}
 
   // Bytes read at now_ms. They continue any unfinished input however long it waited: bytes
   // read late came late only because the reader was busy (a held-down key, a paste).
@@ -33,7 +35,7 @@ class KeyDecoder {
   // Milliseconds until unfinished input would be settled; nothing when none waits.
   std::optional<std::uint64_t> MsUntilSettled(std::uint64_t now_ms) const;
   // Buttons held and pointer cell as the last mouse report gave them.
-  const MouseState& mouse() const { return mouse_; }
+  const MouseState& mouse() const { return mouse_.state(); }
   // Where the text memory's first cell stands on the terminal, less one: mouse reports are
   // taken relative to it (a screen centred in a larger terminal).
   void SetScreenOrigin(int column_offset, int row_offset) {
@@ -62,11 +64,14 @@ class KeyDecoder {
   int column_offset_ = 0;
   int row_offset_ = 0;
   void Emit(const InputEvent& event) { events_.push_back(event); }
+  void Emit(const std::optional<InputEvent>& event) {
+    if (event) events_.push_back(*event);
+  }
 
   std::string pending_;  // bytes not yet decoded
   std::uint64_t pending_since_ms_ = 0;
   std::deque<InputEvent> events_;
-  MouseState mouse_;
+  MouseTracker& mouse_;
   std::uint32_t device_replies_ = 0;
   std::uint64_t esc_timeout_ms_ = kEscTimeoutMs;
   const CodePage* code_page_ = &CodePage437();

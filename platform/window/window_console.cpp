@@ -34,7 +34,9 @@ std::uint64_t NowMs() {
 }  // namespace
 
 WindowConsole::WindowConsole(const WindowOptions& options)
-    : options_(options), font_(BuiltInFont()) {
+    : options_(options),
+      font_(BuiltInFont()),
+      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs) {
   if (options_.cell_width != 8) options_.cell_width = 9;
   try {
     Sdl();
@@ -145,8 +147,6 @@ bool WindowConsole::FullScreen() const {
   return (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-bool WindowConsole::EndPending() const { return closed_ || posix::EndRequested(); }
-
 // The picture of the moment the end was asked for, before the reader starts taking its
 // screens down. It is the text mode's own image, whatever the window's size.
 void WindowConsole::SavePicture() {
@@ -165,7 +165,8 @@ void WindowConsole::Pump(int wait_ms) {
     Handle(event);
   }
   while (Sdl().PollEvent(&event)) Handle(event);
-  if (EndPending() && !end_picture_taken_) {
+  if (posix::EndRequested()) core_.End();
+  if (core_.EndPending() && !end_picture_taken_) {
     end_picture_taken_ = true;
     SavePicture();
   }
@@ -174,7 +175,7 @@ void WindowConsole::Pump(int wait_ms) {
 void WindowConsole::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      closed_ = true;
+      core_.End();
       break;
     case SDL_WINDOWEVENT:
       // A new size or an uncovered window: its surface is drawn again in full.
@@ -203,7 +204,7 @@ void WindowConsole::Handle(const SDL_Event& event) {
       int notches = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       for (int i = 0; i < std::min(std::abs(notches), 8); ++i) {
-        queue_.push_back(InputEvent::Move(notches > 0 ? MouseDirection::Up : MouseDirection::Down));
+        core_.Put(InputEvent::Move(notches > 0 ? MouseDirection::Up : MouseDirection::Down));
       }
       break;
     }
@@ -223,7 +224,7 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (code == SDLK_PAUSE && (modifiers & KMOD_CTRL) != 0) {
-    break_pending_ = true;  // the real Ctrl-Break key
+    core_.Break();  // the real Ctrl-Break key
     return;
   }
   if (code == SDLK_F12 && !any_modifier && options_.screenshot_path) {
@@ -233,17 +234,12 @@ void WindowConsole::HandleKey(const SDL_KeyboardEvent& key) {
   }
   const KeyPress press = TranslateKeyPress(code, modifiers);
   swallow_text_ = press.swallows_text;
-  if (!press.event) return;
-  if (press.event->character == 3 && press.event->scan == 0) {
-    break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
-    return;
-  }
-  queue_.push_back(*press.event);
+  if (press.event) core_.Put(*press.event);
 }
 
 void WindowConsole::HandleText(const char* utf8) {
   if (swallow_text_) return;
-  for (const InputEvent& key : TypedKeys(utf8, codePage())) queue_.push_back(key);
+  for (const InputEvent& key : TypedKeys(utf8, codePage())) core_.Put(key);
 }
 
 std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {
@@ -253,73 +249,46 @@ std::pair<int, int> WindowConsole::CellAt(int window_x, int window_y) {
   return CellAtPoint(window_x, window_y, width, height, options_.cell_width);
 }
 
-// The pointer's cell always follows; held down, a button turns a move into another cell into
-// a move of the mouse by its larger step, as a drag in the terminal does.
+// The pointer over a cell and the buttons go through the input core's mouse tracker, as the
+// terminal's mouse reports do.
 void WindowConsole::HandleMouse(int window_x, int window_y, std::optional<int> button,
                                 bool pressed) {
   const auto [column, row] = CellAt(window_x, window_y);
-  const int dx = column - mouse_.column;
-  const int dy = row - mouse_.row;
-  mouse_.column = column;
-  mouse_.row = row;
   if (!button) {
-    if ((mouse_.left || mouse_.right) && (dx != 0 || dy != 0)) {
-      if (std::abs(dx) > std::abs(dy)) {
-        queue_.push_back(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
-      } else {
-        queue_.push_back(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
-      }
-    }
+    core_.PutPointer(column, row);
     return;
   }
-  if (*button == SDL_BUTTON_MIDDLE) {
-    mouse_.middle = pressed;
-    return;
+  core_.mouse().Place(column, row);
+  switch (*button) {
+    case SDL_BUTTON_LEFT:
+      core_.PutButton(MouseButton::Left, pressed);
+      break;
+    case SDL_BUTTON_MIDDLE:
+      core_.PutButton(MouseButton::Middle, pressed);
+      break;
+    case SDL_BUTTON_RIGHT:
+      core_.PutButton(MouseButton::Right, pressed);
+      break;
+    default:
+      break;
   }
-  if (*button != SDL_BUTTON_LEFT && *button != SDL_BUTTON_RIGHT) return;
-  const bool left = *button == SDL_BUTTON_LEFT;
-  bool& held = left ? mouse_.left : mouse_.right;
-  if (held == pressed) return;
-  held = pressed;
-  const MouseButton which = left ? MouseButton::Left : MouseButton::Right;
-  queue_.push_back(pressed ? InputEvent::Press(which) : InputEvent::Release(which));
 }
 
-bool WindowConsole::InputWaiting() {
-  Pump(0);
-  return !queue_.empty() || EndPending();
+void WindowConsole::WaitForInput(int wait_ms) {
+  Pump(wait_ms);
+  if (wait_ms != 0) Present();
 }
+
+bool WindowConsole::InputWaiting() { return core_.InputWaiting(); }
 
 std::optional<InputEvent> WindowConsole::ReadInput(int timeout_ms) {
   Present();
-  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
-  while (true) {
-    Pump(0);
-    if (EndPending()) {
-      InputEvent end;
-      end.kind = InputEvent::Kind::Terminate;
-      return end;
-    }
-    if (!queue_.empty()) {
-      const InputEvent event = queue_.front();
-      queue_.pop_front();
-      return event;
-    }
-    if (break_pending_) return std::nullopt;  // wakes the reader to act on Ctrl-Break
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      const std::uint64_t now_ms = NowMs();
-      if (now_ms >= deadline_ms) return std::nullopt;
-      wait_ms = static_cast<int>(deadline_ms - now_ms);
-    }
-    Pump(wait_ms);
-    Present();
-  }
+  return core_.ReadInput(timeout_ms);
 }
 
 MouseState WindowConsole::ReadMouse() {
   Pump(0);
-  return mouse_;
+  return core_.Mouse();
 }
 
 // The pointer stays where the reader's hand left it; motion is measured from there.
@@ -327,25 +296,14 @@ void WindowConsole::SetMousePosition(int, int) {}
 
 void WindowConsole::FlushInput() {
   Pump(0);
-  queue_.clear();
+  core_.DropQueued();
 }
 
-bool WindowConsole::TakeBreak() {
-  Pump(0);
-  const bool taken = break_pending_;
-  break_pending_ = false;
-  return taken;
-}
+bool WindowConsole::TakeBreak() { return core_.TakeBreak(); }
 
-bool WindowConsole::StopPending() {
-  Pump(0);
-  return break_pending_ || EndPending();
-}
+bool WindowConsole::StopPending() { return core_.StopPending(); }
 
-std::uint32_t WindowConsole::TickCount() {
-  // 18.2 ticks a second.
-  return static_cast<std::uint32_t>(NowMs() * 182ull / 10'000ull);
-}
+std::uint32_t WindowConsole::TickCount() { return core_.TickCount(); }
 
 void WindowConsole::Delay(int ms) {
   Present();

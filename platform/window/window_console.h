@@ -8,11 +8,11 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "platform/code_page_glyphs.h"
+#include "platform/input_core.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 #include "platform/window/screen_fit.h"
@@ -80,11 +80,12 @@ class WindowConsole final : public Console {
 
  private:
   void Pump(int wait_ms);
+  // The input core's pump: what came read in, and the window drawn again after a wait.
+  void WaitForInput(int wait_ms);
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* utf8);
   void HandleMouse(int window_x, int window_y, std::optional<int> button, bool pressed);
-  bool EndPending() const;
   void SavePicture();
   std::pair<int, int> CellAt(int window_x, int window_y);
 
@@ -95,12 +96,9 @@ class WindowConsole final : public Console {
   bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the window shows; none: draw it all again
   FontPatterns shown_font_{};
-  std::deque<InputEvent> queue_;
-  MouseState mouse_;
+  InputCore core_;
   bool swallow_text_ = false;  // text input of the last key press is not typed text
-  bool break_pending_ = false;
   std::string end_message_;  // the report of the end, for standard error
-  bool closed_ = false;  // the window was closed
   bool end_picture_taken_ = false;
 };
 

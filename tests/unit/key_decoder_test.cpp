@@ -107,7 +107,8 @@ TEST(KeyDecoder, DecodesKeySequencesOfCommonTerminals) {
       {"nul is skipped", std::string("\0n", 2), {Key('n')}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder;
+    platform::MouseTracker mouse;
+    KeyDecoder decoder(mouse);
     EXPECT_EQ(Describe(DecodeAll(decoder, c.bytes)), Describe(c.events)) << c.name;
   }
 }
@@ -125,12 +126,18 @@ TEST(KeyDecoder, DecodesMouseReports) {
       {"sgr right click",
        "\x1b[<2;3;4M\x1b[<2;3;4m",
        {InputEvent::Press(MouseButton::Right), InputEvent::Release(MouseButton::Right)}},
-      {"middle button only in the state", "\x1b[<1;3;4M\x1b[<1;3;4m", {}},
+      {"sgr middle click",
+       "\x1b[<1;3;4M\x1b[<1;3;4m",
+       {InputEvent::Press(MouseButton::Middle), InputEvent::Release(MouseButton::Middle)}},
       // Drag from (10,5): the larger step decides; the same cell again moves nothing.
       {"sgr drag",
        "\x1b[<0;10;5M\x1b[<32;14;6M\x1b[<32;14;3M\x1b[<32;14;3M\x1b[<32;12;3M",
        {InputEvent::Press(MouseButton::Left), right, up, left}},
-      {"sgr motion without button", "\x1b[<35;1;1M\x1b[<35;1;4M", {down}},
+      // Only a drag moves the mouse; the pointer passing over cells moves nothing.
+      {"sgr motion without button", "\x1b[<35;1;1M\x1b[<35;1;4M", {}},
+      {"sgr middle drag",
+       "\x1b[<1;5;5M\x1b[<33;5;9M",
+       {InputEvent::Press(MouseButton::Middle), down}},
       {"x10 click and wheel",
        std::string("\x1b[M") + char(32 + 0) + char(32 + 7) + char(32 + 3) + "\x1b[M" +
            char(32 + 3) + char(32 + 7) + char(32 + 3) + "\x1b[M" + char(32 + 64) + "!!",
@@ -139,13 +146,15 @@ TEST(KeyDecoder, DecodesMouseReports) {
       {"malformed sgr skipped", "\x1b[<0;1Mk", {Key('k')}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder;
+    platform::MouseTracker mouse;
+    KeyDecoder decoder(mouse);
     EXPECT_EQ(Describe(DecodeAll(decoder, c.bytes)), Describe(c.events)) << c.name;
   }
 }
 
 TEST(KeyDecoder, MouseStateFollowsTheReports) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   DecodeAll(decoder, "\x1b[<2;120;40M\x1b[<1;120;40M");  // beyond the screen: clamped
   EXPECT_TRUE(decoder.mouse().right);
   EXPECT_TRUE(decoder.mouse().middle);
@@ -160,7 +169,8 @@ TEST(KeyDecoder, MouseStateFollowsTheReports) {
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   decoder.Feed("\x1b", 100);
   EXPECT_FALSE(decoder.Next(100 + KeyDecoder::kEscTimeoutMs - 1));
   EXPECT_EQ(decoder.MsUntilSettled(120), KeyDecoder::kEscTimeoutMs - 20);
@@ -169,7 +179,8 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   decoder.Feed("\x1b[", 0);
   decoder.Feed("6", 10);
   EXPECT_FALSE(decoder.Next(20));
@@ -183,7 +194,8 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
 // Over a slow link (ssh under load) the bytes of one key come far apart; each byte restarts the
 // wait, so they still make the key, and the Alt-letter rule waits as long.
 TEST(KeyDecoder, BytesOfOneKeyComingSlowlyStillMakeThatKey) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   decoder.Feed("\x1b", 0);
   EXPECT_FALSE(decoder.Next(150));
   decoder.Feed("[", 150);
@@ -193,13 +205,14 @@ TEST(KeyDecoder, BytesOfOneKeyComingSlowlyStillMakeThatKey) {
   decoder.Feed("\x1b", 1000);
   decoder.Feed("x", 1150);
   EXPECT_EQ(decoder.Next(1150), Ext(45));  // Alt-X
-  KeyDecoder quick(30);
+  KeyDecoder quick(mouse, 30);
   quick.Feed("\x1b", 0);
   EXPECT_EQ(quick.Next(30), Key(27));
 }
 
 TEST(KeyDecoder, EscThenKeyTypedLaterAreTwoKeys) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   decoder.Feed("\x1b", 0);
   EXPECT_EQ(decoder.Next(KeyDecoder::kEscTimeoutMs + 5), Key(27));  // nothing came in time
   decoder.Feed("q", KeyDecoder::kEscTimeoutMs + 5);
@@ -210,7 +223,8 @@ TEST(KeyDecoder, EscThenKeyTypedLaterAreTwoKeys) {
 // end inside a sequence, and its rest is read only after the reader has handled the keys before
 // it. The rest still completes the sequence, never a stray Esc (which would leave the chapter).
 TEST(KeyDecoder, SequenceCutByAReadStaysWholeWhileTheReaderIsBusy) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   std::string burst;
   for (int i = 0; i < 85; ++i) burst += "\x1b[B";
   decoder.Feed(burst + "\x1b", 0);
@@ -230,7 +244,8 @@ TEST(KeyDecoder, TimedOutInputIsSettled) {
       {"cut-off x10 report is dropped", "\x1b[M!", {}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder;
+    platform::MouseTracker mouse;
+    KeyDecoder decoder(mouse);
     decoder.Feed(c.bytes, 0);
     std::vector<InputEvent> events;
     while (auto event = decoder.Next(kLater)) events.push_back(*event);
@@ -241,7 +256,8 @@ TEST(KeyDecoder, TimedOutInputIsSettled) {
 }
 
 TEST(KeyDecoder, ClearDropsWhatWasNotTaken) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   decoder.Feed("ab\x1b[", 0);
   decoder.Clear();
   EXPECT_FALSE(decoder.Next(kLater));
@@ -252,7 +268,8 @@ TEST(KeyDecoder, ClearDropsWhatWasNotTaken) {
 // The console's flow control reads the terminal's answers to its device attributes query:
 // counted, never keys, also when they come between keys or split across reads.
 TEST(KeyDecoder, DeviceAttributeAnswersAreCountedAndAreNoKeys) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   const auto events = DecodeAll(decoder, "a\x1b[?62;22cb\x1b[?1;2c");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].character, 'a');
@@ -264,7 +281,8 @@ TEST(KeyDecoder, DeviceAttributeAnswersAreCountedAndAreNoKeys) {
 }
 
 TEST(KeyDecoder, ArbitraryBytesNeverCrash) {
-  KeyDecoder decoder;
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
   std::uint32_t seed = 12345;
   std::string bytes;
   for (int i = 0; i < 20000; ++i) {

@@ -43,8 +43,9 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
       {"EBOOK_HEAP_KB", "0512", [](Settings& s) { s.heap_bytes = 512 * 1024; }},
       {"EBOOK_HEAP_KB", "63",
        [](Settings& s) {
-         s.problems = {"EBOOK_HEAP_KB must be a whole number of KB from 64 to 1048576, not "
-                       "\"63\"; using 512."};
+         s.problems = {
+             "EBOOK_HEAP_KB must be a whole number of KB from 64 to 1048576, not "
+             "\"63\"; using 512."};
        }},
       {"EBOOK_ESCDELAY_MS", "0", [](Settings& s) { s.esc_delay_ms = 0; }},
       {"EBOOK_ESCDELAY_MS", "80", [](Settings& s) { s.esc_delay_ms = 80; }},
@@ -150,8 +151,8 @@ TEST(Settings, TheManualPageDescribesEachSettingWithItsDefault) {
     if (row.manual_default == nullptr) continue;
     EXPECT_NE(described->second.find(std::string("default ") + row.manual_default),
               std::string::npos)
-        << "ebook.1 should say " << row.name << " has the default " << row.manual_default
-        << ": " << described->second;
+        << "ebook.1 should say " << row.name << " has the default " << row.manual_default << ": "
+        << described->second;
     // The stated default, read as a value, is the default the record starts with.
     Settings from_manual;
     row.read(from_manual, row.manual_default);

@@ -121,6 +121,23 @@ TEST(SimMouse, StateFollowsTheScriptedEvents) {
   EXPECT_EQ(console.ReadMouse().column, 1);
 }
 
+// The pointer seen over cells moves the mouse only in a drag, with any button, as the terminal
+// and the window report it.
+TEST(SimMouse, APointerMovedWithTheMiddleButtonHeldIsADrag) {
+  SimMachine machine;
+  auto& console = machine.console();
+  console.SetMousePosition(10, 10);
+  machine.PushPointer(12, 10);  // no button: only the cell follows
+  machine.PushPress(MouseButton::Middle);
+  machine.PushPointer(12, 14);
+  machine.PushRelease(MouseButton::Middle);
+  EXPECT_EQ(console.ReadInput(-1), InputEvent::Press(MouseButton::Middle));
+  EXPECT_EQ(console.ReadMouse().column, 12);
+  EXPECT_EQ(console.ReadInput(-1), InputEvent::Move(MouseDirection::Down));
+  EXPECT_EQ(console.ReadInput(-1), InputEvent::Release(MouseButton::Middle));
+  EXPECT_EQ(console.ReadMouse().row, 14);
+}
+
 // --- Drives ---------------------------------------------------------------------------------
 
 TEST(SimDrives, PathsAreDosPathsRelativeToTheCurrentDirectory) {

@@ -174,6 +174,20 @@ TEST(WindowInput, TheWheelAndDragsAreMouseMovesAndAPointerMovedAloneIsNot) {
   EXPECT_FALSE(console.InputWaiting());
 }
 
+// The middle button is no key, but a drag with it scrolls as in the terminal.
+TEST(WindowInput, AMiddleButtonDragIsAMouseMove) {
+  WindowReader reader;
+  WindowConsole& console = reader.console();
+  const SDL_Point a = CellCentre(console, 10, 10);
+  const SDL_Point below = CellCentre(console, 10, 13);
+  PushMouseButton(a.x, a.y, SDL_BUTTON_MIDDLE, true);
+  PushMotion(below.x, below.y);
+  EXPECT_EQ(reader.toolkit.ReadKeyCode(), k::kMouseDown);  // the press itself is no key
+  EXPECT_TRUE(console.ReadMouse().middle);
+  PushMouseButton(below.x, below.y, SDL_BUTTON_MIDDLE, false);
+  EXPECT_FALSE(console.ReadMouse().middle);
+}
+
 TEST(WindowInput, ClosingTheWindowEndsTheReaderAfterAPictureOfThatMoment) {
   test_support::TempDir dir;
   const std::string picture = (dir.path() / "end.png").string();
