@@ -67,6 +67,9 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
       {"EBOOK_DISPLAY", "neither", [](Settings& s) { s.display = "neither"; }},
       {"EBOOK_PRINTER", "|lp -d PDF", [](Settings& s) { s.printer = "|lp -d PDF"; }},
       {"EBOOK_PRINTER_CHARSET", "utf-8", [](Settings& s) { s.printer_charset = "utf-8"; }},
+      {"EBOOK_BOOKMARKS", ".", [](Settings& s) { s.bookmarks = "."; }},
+      {"XDG_STATE_HOME", "/home/r/.state", [](Settings& s) { s.state_home = "/home/r/.state"; }},
+      {"HOME", "/home/r", [](Settings& s) { s.home = "/home/r"; }},
       {"COMSPEC", "/bin/bash", [](Settings& s) { s.comspec = "/bin/bash"; }},
       {"PATH", "/usr/bin:/bin", [](Settings& s) { s.path = "/usr/bin:/bin"; }},
       {"TERM", "vt100", [](Settings& s) { s.term = "vt100"; }},
@@ -89,6 +92,12 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
     ASSERT_EQ(settings.problems.size(), 1u) << bad;
     EXPECT_EQ(settings.problems[0], kHeapProblem + bad + "\"; using 512.");
   }
+}
+
+TEST(Settings, EachNameHasOneRow) {
+  std::map<std::string, int> rows;
+  for (const platform::SettingRow& row : platform::SettingRows()) ++rows[row.name];
+  for (const auto& [name, count] : rows) EXPECT_EQ(count, 1) << name;
 }
 
 TEST(Settings, ApplyReadsOneSettingByTheSameRow) {
