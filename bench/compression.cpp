@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/text_encoder.h"
 
 namespace bench {
@@ -59,7 +59,7 @@ void PrintCompression() {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::string> lines;
     try {
-      lines = maker::Utf8ToCp437Lines(text, file.filename().string());
+      lines = maker::Utf8ToCodePageLines(text, file.filename().string());
     } catch (const std::exception&) {
       continue;  // a text the maker refuses is no figure
     }

@@ -57,9 +57,11 @@ void ByteCounts::Add(std::string_view text) {
   const auto paired = [](std::uint8_t c) { return c >= 0x80 && (c < 0xB0 || c > 0xDF); };
   const auto ascii_letter = [](std::uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
   std::uint8_t before = 0;
-  for (char ch : text) {
-    const auto c = static_cast<std::uint8_t>(ch);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    const auto after = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
     ++of[c];
+    if (!paired(before) && !paired(after)) ++alone[c];
     if (paired(c) && paired(before)) ++upper_pairs;
     if ((paired(c) && ascii_letter(before)) || (ascii_letter(c) && paired(before))) ++mixed_pairs;
     before = c;
@@ -78,7 +80,11 @@ CodePageGuess GuessCodePage(const ByteCounts& counts) {
   const auto score = [&](const platform::CodePage& page) {
     long total = 0;
     for (int c = 128; c < 256; ++c) {
-      total += static_cast<long>(counts.of[c]) * Score(page, static_cast<std::uint8_t>(c));
+      const int score = Score(page, static_cast<std::uint8_t>(c));
+      // A letter of a script whose words are all upper characters is rare on its own.
+      const bool word_letters = ScriptOf(page) != Script::Latin && score > 0;
+      const std::uint32_t alone = word_letters ? counts.alone[c] : 0;
+      total += static_cast<long>(counts.of[c] - alone) * score - static_cast<long>(alone);
     }
     total -= 2L * (ScriptOf(page) == Script::Latin ? counts.upper_pairs : counts.mixed_pairs);
     return total;
@@ -96,6 +102,8 @@ CodePageGuess GuessCodePage(const ByteCounts& counts) {
   }
   guess.confident = guess.page != &cp437 && upper >= kFewestUpperBytes &&
                     (best - score437) * 4 >= static_cast<long>(upper);
+  // Short of a clear winner the PC's own code page is the likeliest.
+  if (!guess.confident) guess.page = &cp437;
   return guess;
 }
 

@@ -18,6 +18,8 @@ namespace book {
 // the line pieces (176 to 223 in most code pages) stands beside another or beside a letter a to z.
 struct ByteCounts {
   std::array<std::uint32_t, 256> of{};
+  // Of those, the ones with no such upper character on either side: a character on its own.
+  std::array<std::uint32_t, 256> alone{};
   std::uint32_t upper_pairs = 0;
   std::uint32_t mixed_pairs = 0;
   void Add(std::string_view text);
@@ -26,7 +28,7 @@ struct ByteCounts {
 
 struct CodePageGuess {
   const platform::CodePage* page = nullptr;  // nothing: undecided (no upper characters at all)
-  // The guess stands well clear of code page 437 on enough upper characters to act on it.
+  // Another code page than 437 stands well clear of it on enough upper characters to act on.
   bool confident = false;
 };
 
@@ -34,12 +36,13 @@ struct CodePageGuess {
 // expected often (a small letter of the code page's script: Latin, Greek, Cyrillic or Hebrew;
 // score 2), less often (a capital, 1), as often in every code page (a line or block piece, or the
 // no-break blank, 0) or rarely (anything else: symbols, and letters of another script such as
-// 437's Greek mathematical letters; -2). A text's score in a code page is the sum over its upper
-// bytes, less 2 for each pair of upper characters side by side in a Latin code page and for each
-// upper character beside a to z in the others: Latin words hold an accented letter here and
-// there, Greek, Cyrillic and Hebrew words are made of upper characters alone. The highest score
-// wins and 437 wins a tie. The guess is confident when it is not 437, the
-// text has at least 16 upper bytes, and it beats 437 by a quarter of them.
+// 437's Greek mathematical letters; -2). Greek, Cyrillic and Hebrew words are made of upper
+// characters alone, Latin words hold an accented letter here and there: so in a Greek, Cyrillic
+// or Hebrew code page a letter on its own counts 0 and each upper character beside a to z costs
+// 2, and in a Latin one each pair of upper characters side by side costs 2. A text's score in a
+// code page is the sum; the highest wins and 437 wins a tie. The guess is confident when it is
+// not 437, the text has at least 16 upper bytes, and it beats 437 by a quarter of them; without
+// a confident winner the guess is 437, the code page of most DOS books.
 CodePageGuess GuessCodePage(const ByteCounts& counts);
 
 // The bytes the reader looks at for its guess: the title box, the menu items, and the text of up

@@ -11,7 +11,7 @@
 #include "fuzz_script.h"
 #include "maker/book_file.h"
 #include "maker/book_info.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/dos_stub.h"
 #include "maker/manifest.h"
@@ -42,14 +42,14 @@ void Run(Reader reader, std::string_view text) {
       break;
     }
     case Reader::Lines: {
-      const std::vector<std::string> lines = maker::Utf8ToCp437Lines(text, "chapter.txt");
+      const std::vector<std::string> lines = maker::Utf8ToCodePageLines(text, "chapter.txt");
       for (const std::string& line : lines) FUZZ_CHECK(line.find('\xea') == std::string::npos);
-      FUZZ_CHECK(maker::Utf8ToCp437Lines(maker::Cp437LinesToUtf8(lines), "again.txt") == lines);
+      FUZZ_CHECK(maker::Utf8ToCodePageLines(maker::CodePageLinesToUtf8(lines), "again.txt") == lines);
       break;
     }
     case Reader::OneText: {
-      const std::string line = maker::Utf8ToCp437(text, "book.toml:1:1");
-      FUZZ_CHECK(maker::Utf8ToCp437Lines(maker::Cp437LinesToUtf8({line}), "again.txt") ==
+      const std::string line = maker::Utf8ToCodePage(text, "book.toml:1:1");
+      FUZZ_CHECK(maker::Utf8ToCodePageLines(maker::CodePageLinesToUtf8({line}), "again.txt") ==
                  std::vector<std::string>{line});
       break;
     }

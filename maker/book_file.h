@@ -2,6 +2,9 @@
 // bounds, every fault found listed instead of trusted.
 #pragma once
 
+#include "book/code_page_guess.h"
+#include "platform/code_page.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +18,7 @@ namespace maker {
 struct ChapterView {
   book::ChapterEntry entry;
   std::uint32_t entryOffset = 0;
-  std::vector<std::string> lines;  // expanded from the bytes present (code page 437)
+  std::vector<std::string> lines;  // expanded from the bytes present (in the book's code page)
 };
 
 // One block of the data that only its stored offset finds; it runs to the next block.
@@ -52,6 +55,11 @@ struct BookView {
   // a chapter of more than 790 lines, a colour out of range): unpack writes what the reader shows.
   std::vector<BookFault> oddities;
   bool ChecksumGood() const { return computedSum && *computedSum == storedSum; }
+  // The code page its texts are read in (mkbook's commands choose it: --codepage, else the
+  // guess when it is confident, else 437), and what the guess from its texts said.
+  const platform::CodePage* codePage = &platform::CodePage437();
+  bool codePageNamed = false;
+  book::CodePageGuess guess;
 };
 
 // A book file's bytes, read where they lie: a book is read through its own offsets, never whole.

@@ -7,7 +7,7 @@
 
 #include "book/record_layout.h"
 #include "maker/book_source.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "platform/cp437.h"
 
 namespace maker {
@@ -20,7 +20,9 @@ std::string Format(const char* format, auto... values) {
   return buffer;
 }
 
-std::string Utf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
+std::string Utf8(const platform::CodePage& page, const std::string& text) {
+  return page.ToUtf8(text);
+}
 
 std::string Block(const char* what, const BlockView& block, std::uint32_t stored_offset,
                   const std::string& contents = {}) {
@@ -37,9 +39,20 @@ std::optional<std::string> ChapterCommand(const ChapterView& chapter) {
   return first.size() > 2 ? first.substr(2, kMaxHeaderText) : std::string();
 }
 
-std::string CommandNote(const ChapterView& chapter) {
+std::string CommandNote(const ChapterView& chapter, const platform::CodePage& page) {
   const std::optional<std::string> command = ChapterCommand(chapter);
-  return command ? "  (command chapter: runs \"" + Utf8(*command) + "\")" : std::string();
+  return command ? "  (command chapter: runs \"" + Utf8(page, *command) + "\")" : std::string();
+}
+
+// The code page the texts are shown in, and what the guess from them says.
+std::string CodePageLine(const BookView& view) {
+  const platform::CodePage& page = *view.codePage;
+  std::string line = "Code page: " + std::to_string(page.number()) + " (" +
+                     std::string(page.language()) + ")";
+  if (view.codePageNamed) return line + ", as named\n";
+  if (view.guess.page == nullptr) return line + "; the texts hold only ASCII, so any code page reads them\n";
+  if (view.guess.confident) return line + ", guessed from the texts\n";
+  return line + ", the likeliest: no other is clearly the texts' (--codepage N names one)\n";
 }
 
 }  // namespace
@@ -56,13 +69,14 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
   const std::size_t words = view.dictionaryWords;
   out += Block("Dictionary", view.dictionary, view.leadIn.dictionaryOffset,
                Format("%zu word%s, ", words, words == 1 ? "" : "s"));
+  out += CodePageLine(view);
   out += Block("Font", view.font, view.leadIn.fontOffset, "its own, 256 glyphs of 8 x 16, ");
   if (view.header) {
     for (int i = 0; i < 3; ++i) {
-      out += Format("Title line %d: \"%s\"\n", i + 1, Utf8(view.header->titleLines[i]).c_str());
+      out += Format("Title line %d: \"%s\"\n", i + 1, Utf8(*view.codePage, view.header->titleLines[i]).c_str());
     }
-    out += "Start command: \"" + Utf8(view.header->startCommand) + "\"\n";
-    out += "Exit command: \"" + Utf8(view.header->exitCommand) + "\"\n";
+    out += "Start command: \"" + Utf8(*view.codePage, view.header->startCommand) + "\"\n";
+    out += "Exit command: \"" + Utf8(*view.codePage, view.header->exitCommand) + "\"\n";
   }
   out += "\n  #  Offset    Bytes  Lines  Print  Mark  Title\n";
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
@@ -72,7 +86,7 @@ std::string DescribeBook(const BookView& view, const std::string& file_name) {
     out += Format("%3zu  %-8u  %5u  %5s  %-5s  %-4s  ", i + 1, static_cast<unsigned>(e.dataOffset),
                   static_cast<unsigned>(e.dataLength), lines.c_str(),
                   e.printEnabled ? "yes" : "no", e.bookmarkEnabled ? "yes" : "no");
-    out += Utf8(e.title) + CommandNote(view.chapters[i]) + "\n";
+    out += Utf8(*view.codePage, e.title) + CommandNote(view.chapters[i], *view.codePage) + "\n";
   }
   out += "\n";
   const std::string checksum = ChecksumFault(view);
@@ -92,9 +106,6 @@ bool BookSound(const BookView& view) {
 }
 
 namespace {
-
-// The code page the book's texts are read in.
-constexpr int kTextCodePage = 437;
 
 // A JSON string of UTF-8 text; a byte that starts no well-formed sequence (a file name in
 // another encoding) becomes U+FFFD, so every line is valid UTF-8.
@@ -118,7 +129,9 @@ std::string Quote(std::string_view utf8) {
   return out + "\"";
 }
 
-std::string Text(const std::string& cp437) { return Quote(Utf8(cp437)); }
+std::string Text(const platform::CodePage& page, const std::string& text) {
+  return Quote(Utf8(page, text));
+}
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 std::string Bool(bool value) { return value ? "true" : "false"; }
 
@@ -160,7 +173,7 @@ std::string Chapter(const BookView& view, std::size_t index) {
   const book::ChapterEntry& e = chapter.entry;
   Object out;
   out.Add("number", Number(index + 1))
-      .Add("title", Text(e.title))
+      .Add("title", Text(*view.codePage, e.title))
       .Add("entryOffset", Number(chapter.entryOffset))
       .Add("offset", Number(e.dataOffset))
       .Add("bytes", Number(e.dataLength));
@@ -168,7 +181,7 @@ std::string Chapter(const BookView& view, std::size_t index) {
   const std::optional<std::string> command = ChapterCommand(chapter);
   out.Add("print", Bool(e.printEnabled))
       .Add("bookmark", Bool(e.bookmarkEnabled))
-      .Add("command", command ? Text(*command) : "null")
+      .Add("command", command ? Text(*view.codePage, *command) : "null")
       .Add("settings", Settings(static_cast<const book::ChapterLook&>(e), book::kLookFields));
   return out.Close();
 }
@@ -179,6 +192,17 @@ std::string Fault(const char* kind, const BookFault& fault) {
       .Add("where", Quote(fault.where))
       .Add("offset", Number(fault.offset))
       .Add("text", Quote(fault.text))
+      .Close();
+}
+
+// What the guess from the book's texts says: the code page and whether it is sure of it; null
+// when the texts hold no character above 127.
+std::string CodePageGuessJson(const book::CodePageGuess& guess) {
+  if (guess.page == nullptr) return "null";
+  return Object()
+      .Add("number", Number(guess.page->number()))
+      .Add("language", Quote(guess.page->language()))
+      .Add("confident", Bool(guess.confident))
       .Close();
 }
 
@@ -206,13 +230,14 @@ std::string BookJson(const BookView& view, const std::string& file_name) {
                          .Add("format", Quote(view.dosViewer ? "MZ" : "ELF"))
                          .Add("bytes", Number(view.dataOffset))
                          .Close())
-      .Add("codePage", Number(kTextCodePage))
+      .Add("codePage", Number(view.codePage->number()))
+      .Add("codePageGuess", CodePageGuessJson(view.guess))
       .Add("chapterCount", Number(view.leadIn.chapterCount));
   if (view.header) {
     const book::BookHeader& h = *view.header;
-    out.Add("title", Array({Text(h.titleLines[0]), Text(h.titleLines[1]), Text(h.titleLines[2])}))
-        .Add("startCommand", Text(h.startCommand))
-        .Add("exitCommand", Text(h.exitCommand))
+    out.Add("title", Array({Text(*view.codePage, h.titleLines[0]), Text(*view.codePage, h.titleLines[1]), Text(*view.codePage, h.titleLines[2])}))
+        .Add("startCommand", Text(*view.codePage, h.startCommand))
+        .Add("exitCommand", Text(*view.codePage, h.exitCommand))
         .Add("settings", Settings(h, book::kHeaderFields));
   } else {
     out.Add("title", "null").Add("startCommand", "null").Add("exitCommand", "null");

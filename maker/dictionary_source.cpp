@@ -6,7 +6,7 @@
 
 #include "book/chapter_text.h"
 #include "book/dictionary_records.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/error_list.h"
 #include "maker/maker_error.h"
 #include "maker/manifest_names.h"
@@ -76,10 +76,12 @@ std::size_t HalfBytesOf(const std::string& line, const CodeTable& table) {
 
 std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
                                             const std::string& file_name,
-                                            std::vector<std::string>* warnings) {
+                                            std::vector<std::string>* warnings,
+                                            const platform::CodePage& code_page) {
   // Every error of the source is gathered; the block is made only when there is none.
   ErrorList errors;
-  const std::vector<std::string> source = Utf8ToCp437Lines(source_utf8, file_name, &errors);
+  const std::vector<std::string> source =
+      Utf8ToCodePageLines(source_utf8, file_name, &errors, code_page);
   auto where = [&](std::size_t line) { return file_name + ":" + std::to_string(line); };
 
   book::DictionaryHeader header;
@@ -264,7 +266,8 @@ StoredDictionary ReadDictionaryBlock(std::span<const std::uint8_t> block) {
   return dictionary;
 }
 
-std::string DecompileDictionary(std::span<const std::uint8_t> block) {
+std::string DecompileDictionary(std::span<const std::uint8_t> block,
+                                const platform::CodePage& code_page) {
   const StoredDictionary dictionary = ReadDictionaryBlock(block);
   std::vector<std::string> out{"window " + ColourText(dictionary.windowFg) + " on " +
                                ColourText(dictionary.windowBg)};
@@ -275,7 +278,7 @@ std::string DecompileDictionary(std::span<const std::uint8_t> block) {
       out.push_back(line.starts_with('@') ? "@" + line : line);
     }
   }
-  return Cp437LinesToUtf8(out);
+  return CodePageLinesToUtf8(out, code_page);
 }
 
 }  // namespace maker

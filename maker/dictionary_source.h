@@ -15,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace maker {
 
 // The DictionaryBlock for `source_utf8`; throws MakerError naming file_name, line and column.
 // When warnings is given, it receives "FILE:LINE: ..." for each definition line that would turn
 // into a command line by accident (a "#" second, after a character other than a blank).
-std::vector<std::uint8_t> CompileDictionary(const std::string& source_utf8,
-                                            const std::string& file_name,
-                                            std::vector<std::string>* warnings = nullptr);
+std::vector<std::uint8_t> CompileDictionary(
+    const std::string& source_utf8, const std::string& file_name,
+    std::vector<std::string>* warnings = nullptr,
+    const platform::CodePage& code_page = platform::CodePage437());
 // The words of a compiled DictionaryBlock (code page 437), in index order.
 std::vector<std::string> DictionaryWords(std::span<const std::uint8_t> block);
 // A DictionaryBlock read back: the window colours and each entry's word and the lines the reader
@@ -42,6 +45,7 @@ StoredDictionary ReadDictionaryBlock(std::span<const std::uint8_t> block);
 // The source text of a DictionaryBlock (as found at dictionaryOffset, up to the end of the
 // book data); compiling it again gives the same words and definitions. Throws MakerError when
 // the block is damaged.
-std::string DecompileDictionary(std::span<const std::uint8_t> block);
+std::string DecompileDictionary(std::span<const std::uint8_t> block,
+                                const platform::CodePage& code_page = platform::CodePage437());
 
 }  // namespace maker

@@ -73,7 +73,7 @@ std::string NavigationDocument(const BookView& view, const NewFiles& documents) 
   std::string toc;
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
     std::string title = Trimmed(view.chapters[i].entry.title);
-    title = title.empty() ? "Chapter " + std::to_string(i + 1) : EscapedText(title);
+    title = title.empty() ? "Chapter " + std::to_string(i + 1) : EscapedText(title, *view.codePage);
     toc += "<li><a href=\"" + ChapterDocument(view, i) + "\">" + title + "</a></li>\n";
   }
   const bool dictionary = HasDocument(documents, "dictionary.xhtml");
@@ -112,8 +112,8 @@ std::string PackageDocument(const BookView& view, const NewFiles& documents,
     std::string description;
     for (const std::string& line : view.header->titleLines) {
       const std::string text = Trimmed(line);
-      if (!text.empty() && EscapedText(text) != title) {
-        description += (description.empty() ? "" : " / ") + EscapedText(text);
+      if (!text.empty() && EscapedText(text, *view.codePage) != title) {
+        description += (description.empty() ? "" : " / ") + EscapedText(text, *view.codePage);
       }
     }
     if (!description.empty()) metadata += "<dc:description>" + description + "</dc:description>\n";

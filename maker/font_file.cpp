@@ -92,15 +92,16 @@ GlyphOf Psf2Table(std::span<const std::uint8_t> table, unsigned glyphs) {
   return glyph_of;
 }
 
-// The 256 glyphs of 16 lines put in code page 437 order by the font's table.
-FontFile Arrange(std::span<const std::uint8_t> glyph_data, const GlyphOf* glyph_of) {
+// The 256 glyphs of 16 lines put in the code page's order by the font's table.
+FontFile Arrange(std::span<const std::uint8_t> glyph_data, const GlyphOf* glyph_of,
+                 const platform::CodePage& code_page) {
   FontFile font;
   font.patterns.assign(glyph_data.begin(), glyph_data.begin() + kGlyphs * kLines);
   if (glyph_of == nullptr) return font;
   for (unsigned c = 0; c < kGlyphs; ++c) {
-    const char32_t unicode = platform::Cp437ToUnicode(static_cast<std::uint8_t>(c));
+    const char32_t unicode = code_page.ToUnicode(static_cast<std::uint8_t>(c));
     // A glyph that names the character at the character's own position is taken first, so a
-    // font already in code page 437 order stays as it is (characters 0 and 32 are both blanks).
+    // font already in the code page's order stays as it is (characters 0 and 32 are both blanks).
     const auto named = glyph_of->find(unicode);
     unsigned glyph = c;
     if (named == glyph_of->end()) {
@@ -119,7 +120,7 @@ FontFile Refused(std::string why) {
   return font;
 }
 
-FontFile ReadPsf1(std::span<const std::uint8_t> bytes) {
+FontFile ReadPsf1(std::span<const std::uint8_t> bytes, const platform::CodePage& code_page) {
   if (bytes.size() < 4) return Refused("a PSF font cut short in its header");
   const std::uint8_t mode = bytes[2];
   const unsigned height = bytes[3];
@@ -130,12 +131,12 @@ FontFile ReadPsf1(std::span<const std::uint8_t> bytes) {
   const std::size_t glyph_bytes = static_cast<std::size_t>(glyphs) * height;
   if (bytes.size() < 4 + glyph_bytes) return Refused("a PSF font cut short in its glyphs");
   const auto glyph_data = bytes.subspan(4, glyph_bytes);
-  if ((mode & (kPsf1HasTable | kPsf1HasSequences)) == 0) return Arrange(glyph_data, nullptr);
+  if ((mode & (kPsf1HasTable | kPsf1HasSequences)) == 0) return Arrange(glyph_data, nullptr, code_page);
   const GlyphOf table = Psf1Table(bytes.subspan(4 + glyph_bytes), glyphs);
-  return Arrange(glyph_data, &table);
+  return Arrange(glyph_data, &table, code_page);
 }
 
-FontFile ReadPsf2(std::span<const std::uint8_t> bytes) {
+FontFile ReadPsf2(std::span<const std::uint8_t> bytes, const platform::CodePage& code_page) {
   if (bytes.size() < kPsf2HeaderBytes) return Refused("a PSF font cut short in its header");
   const std::uint32_t header_bytes = book::Get32(bytes, 8);
   const std::uint32_t flags = book::Get32(bytes, 12);
@@ -151,22 +152,22 @@ FontFile ReadPsf2(std::span<const std::uint8_t> bytes) {
     return Refused("a PSF font whose header does not match its glyphs");
   }
   const auto glyph_data = bytes.subspan(header_bytes, kGlyphs * kLines);
-  if ((flags & kPsf2HasTable) == 0) return Arrange(glyph_data, nullptr);
+  if ((flags & kPsf2HasTable) == 0) return Arrange(glyph_data, nullptr, code_page);
   const GlyphOf table = Psf2Table(bytes.subspan(header_bytes + kGlyphs * kLines), glyphs);
-  return Arrange(glyph_data, &table);
+  return Arrange(glyph_data, &table, code_page);
 }
 
 }  // namespace
 
-FontFile ReadFontFile(std::string_view text) {
+FontFile ReadFontFile(std::string_view text, const platform::CodePage& code_page) {
   const std::span<const std::uint8_t> bytes = Bytes(text);
   if (bytes.size() == kFontBytes) {
     FontFile font;
     font.patterns.assign(bytes.begin(), bytes.end());
     return font;
   }
-  if (StartsWith(bytes, kPsf2Magic)) return ReadPsf2(bytes);
-  if (StartsWith(bytes, kPsf1Magic)) return ReadPsf1(bytes);
+  if (StartsWith(bytes, kPsf2Magic)) return ReadPsf2(bytes, code_page);
+  if (StartsWith(bytes, kPsf1Magic)) return ReadPsf1(bytes, code_page);
   static constexpr std::uint8_t kGzipMagic[] = {0x1F, 0x8B};
   if (StartsWith(bytes, kGzipMagic)) {
     return Refused("compressed with gzip; unpack it first (gunzip -k)");
@@ -176,25 +177,27 @@ FontFile ReadFontFile(std::string_view text) {
                  "of 16 scan lines) or a PSF font of 256 glyphs of 8 x 16");
 }
 
-std::string UnmappedNote(std::span<const std::uint8_t> unmapped) {
+std::string UnmappedNote(std::span<const std::uint8_t> unmapped, const platform::CodePage& code_page) {
   std::string note = ": its Unicode table gives no glyph to " + std::to_string(unmapped.size()) +
-                     " character" + (unmapped.size() == 1 ? "" : "s") + " of code page 437 (";
+                     " character" + (unmapped.size() == 1 ? "" : "s") + " of code page " +
+                     std::to_string(code_page.number()) + " (";
   for (std::size_t i = 0; i < unmapped.size(); ++i) {
     char code[16];
     std::snprintf(code, sizeof code, "%sU+%04X", i == 0 ? "" : ", ",
-                  static_cast<unsigned>(platform::Cp437ToUnicode(unmapped[i])));
+                  static_cast<unsigned>(code_page.ToUnicode(unmapped[i])));
     note += code;
   }
   return note + "); they show the glyph at their own position";
 }
 
-std::string PsfFromPatterns(std::span<const std::uint8_t> patterns) {
+std::string PsfFromPatterns(std::span<const std::uint8_t> patterns,
+                            const platform::CodePage& code_page) {
   std::string out = {static_cast<char>(kPsf1Magic[0]), static_cast<char>(kPsf1Magic[1]),
                      static_cast<char>(kPsf1HasTable), static_cast<char>(kLines)};
   out.append(reinterpret_cast<const char*>(patterns.data()), patterns.size());
   for (unsigned c = 0; c < kGlyphs; ++c) {
     for (const std::uint16_t value :
-         {static_cast<std::uint16_t>(platform::Cp437ToUnicode(static_cast<std::uint8_t>(c))),
+         {static_cast<std::uint16_t>(code_page.ToUnicode(static_cast<std::uint8_t>(c))),
           kPsf1Separator}) {
       out += static_cast<char>(value & 0xFF);
       out += static_cast<char>(value >> 8);

@@ -3,6 +3,8 @@
 // and 16 high; and the PSF font that unpack writes back.
 #pragma once
 
+#include "platform/code_page.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,13 +25,16 @@ struct FontFile {
 // A PSF font with a Unicode table puts its glyphs in any order: each code page 437 character
 // takes the glyph that the table gives its Unicode character, so a console font shows the
 // characters the book means. A font without a table is taken in code page 437 order.
-FontFile ReadFontFile(std::string_view bytes);
+FontFile ReadFontFile(std::string_view bytes,
+                      const platform::CodePage& code_page = platform::CodePage437());
 
 // The warning for characters the table left out, to follow the file's name.
-std::string UnmappedNote(std::span<const std::uint8_t> unmapped);
+std::string UnmappedNote(std::span<const std::uint8_t> unmapped,
+                         const platform::CodePage& code_page = platform::CodePage437());
 
 // The patterns as a PSF font (version 1), with a Unicode table of code page 437, so console
 // tools can read it and building it again gives the same patterns.
-std::string PsfFromPatterns(std::span<const std::uint8_t> patterns);
+std::string PsfFromPatterns(std::span<const std::uint8_t> patterns,
+                            const platform::CodePage& code_page = platform::CodePage437());
 
 }  // namespace maker

@@ -1,7 +1,7 @@
 // The site's pages are built from the rows the reader would show (book/line_layout.h), so
 // emphasis, hyperwords and box drawings land in the same columns as on the text screen. Every
-// text of the book goes through Html(), which turns code page 437 into Unicode and escapes what
-// HTML would read as markup.
+// text of the book goes through Html(), which turns the book's code page into Unicode and escapes
+// what HTML would read as markup.
 #include "maker/html_export.h"
 
 #include <algorithm>
@@ -32,9 +32,9 @@ constexpr std::array<const char*, 16> kPalette = {
 std::string Fg(std::uint8_t value) { return kPalette[value & 15]; }
 std::string Bg(std::uint8_t value) { return kPalette[value & 7]; }
 
-std::string Html(std::string_view cp437) {
+std::string HtmlOf(std::string_view text, const platform::CodePage& page) {
   std::string out;
-  for (const char c : cp437) {
+  for (const char c : text) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -52,7 +52,7 @@ std::string Html(std::string_view cp437) {
         out += "&#39;";
         break;
       default:
-        platform::AppendUtf8(out, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        platform::AppendUtf8(out, page.ToUnicode(static_cast<std::uint8_t>(c)));
     }
   }
   return out;
@@ -87,6 +87,9 @@ enum class PageForm { kHtml, kXhtml };
 
 class Site {
  public:
+  // A text of the book in its code page, escaped.
+  std::string Html(std::string_view text) const { return HtmlOf(text, *view_.codePage); }
+
   Site(const BookView& view, PageForm form) : view_(view), form_(form) {
     if (view.dictionary.offset != 0) dictionary_ = ReadDictionaryBlock(view.dictionary.bytes);
     if (dictionary_) {
@@ -431,15 +434,17 @@ NewFiles HtmlSite(const BookView& view) { return Site(view, PageForm::kHtml).Fil
 
 NewFiles XhtmlDocuments(const BookView& view) { return Site(view, PageForm::kXhtml).Files(); }
 
-std::string EscapedText(std::string_view cp437) { return Html(cp437); }
+std::string EscapedText(std::string_view text, const platform::CodePage& page) {
+  return HtmlOf(text, page);
+}
 
 std::string BookTitleText(const BookView& view) {
   if (view.header) {
     for (const std::string& line : view.header->titleLines) {
-      if (!line.empty()) return Html(line);
+      if (!line.empty()) return HtmlOf(line, *view.codePage);
     }
   }
-  return view.chapters.empty() ? "A book" : Html(view.chapters[0].entry.title);
+  return view.chapters.empty() ? "A book" : HtmlOf(view.chapters[0].entry.title, *view.codePage);
 }
 
 }  // namespace maker

@@ -19,8 +19,9 @@ NewFiles HtmlSite(const BookView& view);
 // book.css): each hyperword a note reference, each definition a note.
 NewFiles XhtmlDocuments(const BookView& view);
 
-// Code page 437 text as UTF-8 with what HTML and XML would read as markup escaped.
-std::string EscapedText(std::string_view cp437);
+// A text of the book in its code page as UTF-8 with what HTML and XML would read as markup
+// escaped.
+std::string EscapedText(std::string_view text, const platform::CodePage& page);
 
 // The book's title as the pages name it, escaped: its first title line that holds text, else
 // the first chapter's title.

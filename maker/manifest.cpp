@@ -4,17 +4,19 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "book/record_layout.h"
 #include "maker/chapter_warnings.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/error_list.h"
 #include "maker/font_file.h"
 #include "maker/manifest_names.h"
 #include "maker/source_file.h"
+#include "platform/builtin_font.h"
 
 namespace maker {
 
@@ -33,8 +35,9 @@ class ManifestReader {
   BookSource Read(const toml::table& root) {
     BookSource book;
     CheckKeys(root, "",
-              {"dictionary", "font", "title", "screen", "menu", "help", "commands",
+              {"codepage", "dictionary", "font", "title", "screen", "menu", "help", "commands",
                "chapter_defaults", "chapter"});
+    errors_.Try([&] { ReadCodePage(root); });
     for (const std::string_view section : {"title", "screen", "menu", "help"}) {
       errors_.Try([&] {
         if (const toml::table* t = SubTable(root, section)) ReadHeaderTable(*t, section, book);
@@ -59,7 +62,7 @@ class ManifestReader {
       if (const toml::node* name = root.get("dictionary")) {
         const std::filesystem::path file = dir_ / FileName(*name);
         book.dictionary = CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
-                                            file.string(), &notes_.warnings);
+                                            file.string(), &notes_.warnings, *code_page_);
         words = DictionaryWords(book.dictionary);
         if (words->empty()) {
           Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
@@ -73,18 +76,41 @@ class ManifestReader {
       }
     }
     errors_.Try([&] {
-      if (const toml::node* name = root.get("font")) {
+      const toml::node* name = root.get("font");
+      if (name != nullptr && name->is_boolean() && !name->as_boolean()->get()) {
+        // font = false: no font at all, the PC's own shows the book.
+      } else if (name != nullptr) {
         const std::filesystem::path file = dir_ / FileName(*name);
-        FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit));
+        FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit), *code_page_);
         if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
-        if (!font.unmapped.empty()) Warn(*name, file.string() + UnmappedNote(font.unmapped));
+        if (!font.unmapped.empty()) {
+          Warn(*name, file.string() + UnmappedNote(font.unmapped, *code_page_));
+        }
         book.font = std::move(font.patterns);
+      } else if (code_page_->number() != 437) {
+        // A PC of another country drew with a font of its code page: the book carries one.
+        const platform::FontPatterns& built_in = platform::BuiltInFont(*code_page_);
+        book.font.assign(built_in.begin(), built_in.end());
       }
     });
     return book;
   }
 
  private:
+  // codepage = N: the DOS code page the texts are stored in (437 when not given).
+  void ReadCodePage(const toml::table& root) {
+    const toml::node* node = root.get("codepage");
+    if (node == nullptr) return;
+    const platform::CodePage* page =
+        node->is_integer() ? platform::FindCodePage(static_cast<int>(std::clamp<std::int64_t>(
+                                 node->as_integer()->get(), -1, 100000)))
+                           : nullptr;
+    if (page == nullptr) {
+      Fail(*node, "codepage must be one of " + platform::KnownCodePageList());
+    }
+    code_page_ = page;
+  }
+
   [[noreturn]] void Fail(const toml::node& node, const std::string& message) const {
     throw MakerError(Place(node) + ": " + message);
   }
@@ -180,7 +206,7 @@ class ManifestReader {
 
   std::string TextOf(const toml::node& node, std::string_view key, std::size_t capacity) const {
     if (!node.is_string()) Fail(node, std::string(key) + " must be a text in quotes");
-    std::string text = Utf8ToCp437(node.as_string()->get(), Place(node));
+    std::string text = Utf8ToCodePage(node.as_string()->get(), Place(node), *code_page_);
     if (text.size() > capacity) {
       Fail(node, std::string(key) + " is " + std::to_string(text.size()) +
                      " characters long; at most " + std::to_string(capacity) + " fit");
@@ -294,8 +320,8 @@ class ManifestReader {
         if (!file) Fail(t, "the chapter has no file");
         const std::filesystem::path text_path = dir_ / FileName(*file);
         chapter.file = text_path.string();
-        chapter.lines = Utf8ToCp437Lines(ReadNamedFile(*file, text_path, kChapterTextLimit),
-                                         chapter.file, &errors_);
+        chapter.lines = Utf8ToCodePageLines(ReadNamedFile(*file, text_path, kChapterTextLimit),
+                                            chapter.file, &errors_, *code_page_);
         if (chapter.lines.empty()) {
           Warn(*file, chapter.file + " is empty: the chapter shows no text");
         }
@@ -309,6 +335,7 @@ class ManifestReader {
   std::filesystem::path dir_;
   SourceNotes& notes_;
   ErrorList& errors_;
+  const platform::CodePage* code_page_ = &platform::CodePage437();
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "maker/book_file.h"
 #include "maker/book_info.h"
 #include "maker/book_source.h"
+#include "maker/dictionary_source.h"
 #include "maker/epub_export.h"
 #include "maker/error_list.h"
 #include "maker/html_export.h"
@@ -46,23 +47,29 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  -o BOOK        the book file to write (written under a temporary name, then renamed)\n"
      "  --viewer PATH  the viewer the book carries (default: the ebook file beside mkbook)\n"},
-    {"unpack", "mkbook unpack BOOK DIR",
+    {"unpack", "mkbook unpack BOOK DIR [--codepage N]",
      "writes BOOK's sources into DIR (book.toml, chapter texts, dictionary, font); never\n"
-     "overwrites a file\n"},
-    {"info", "mkbook info [--json] [--brief] BOOK...",
+     "overwrites a file\n"
+     "\n"
+     "  --codepage N  the DOS code page of BOOK's texts (default: the one they are clearly in,\n"
+     "                else 437)\n"},
+    {"info", "mkbook info [--json] [--brief] [--codepage N] BOOK...",
      "shows each BOOK's chapters, sizes and offsets, and every fault found in it; the exit\n"
      "status is 0 when every BOOK is sound\n"
      "\n"
      "  --json   one JSON object per BOOK, one per line (the schema is in the manual)\n"
-     "  --brief  the fixed records and the self-check only: no line counts, chapters unexpanded\n"},
-    {"export", "mkbook export [BOOK] [--html DIR] [--text DIR] [--epub FILE] [--web DIR]",
+     "  --brief  the fixed records and the self-check only: no line counts, chapters unexpanded\n"
+     "  --codepage N  the DOS code page of the texts (default: the one they are clearly in)\n"},
+    {"export", "mkbook export [BOOK] [--html DIR] [--text DIR] [--epub FILE] [--web DIR] [--codepage N]",
      "publishes BOOK; never overwrites a file and refuses a damaged book\n"
      "\n"
      "  --html DIR   web pages that open from the disk: index.html, a page per chapter\n"
      "  --text DIR   each chapter as plain UTF-8 text, the marks taken out\n"
      "  --epub FILE  an EPUB 3 book for e-readers\n"
      "  --web DIR    DIR/index.html, one page that reads BOOK in any browser as the reader does;\n"
-     "               without BOOK, the page that reads a book file dropped onto it\n"},
+     "               without BOOK, the page that reads a book file dropped onto it\n"
+     "  --codepage N  the DOS code page of BOOK's texts (default: the one they are clearly in,\n"
+     "                else 437)\n"},
 };
 
 std::string GeneralUsage() {
@@ -225,6 +232,68 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
 
 // The book at path for unpack and export: damaged structure is refused with every fault named,
 // a bad checksum or values the reader cuts are only warned of.
+// --codepage N taken out of args; nothing when it is not there.
+std::optional<std::string> TakeCodePageOption(std::vector<std::string>& args) {
+  std::optional<std::string> named;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--codepage") continue;
+    if (i + 1 == args.size()) throw UsageError{"--codepage needs a code page number"};
+    named = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
+  if (named && platform::ParseCodePage(*named) == nullptr) {
+    throw UsageError{"--codepage must be one of " + platform::KnownCodePageList() + ", not " +
+                     *named};
+  }
+  return named;
+}
+
+// The bytes of a book's texts: titles, chapters and the dictionary's words and definitions.
+book::ByteCounts TextBytes(const BookView& view) {
+  book::ByteCounts counts;
+  if (view.header) {
+    for (const std::string& line : view.header->titleLines) counts.Add(line);
+  }
+  for (const ChapterView& chapter : view.chapters) {
+    counts.Add(chapter.entry.title);
+    for (const std::string& line : chapter.lines) counts.Add(line);
+  }
+  if (!view.dictionary.bytes.empty()) {
+    try {
+      for (const StoredDefinition& entry : ReadDictionaryBlock(view.dictionary.bytes).entries) {
+        counts.Add(entry.word);
+        for (const std::string& line : entry.lines) counts.Add(line);
+      }
+    } catch (const MakerError&) {
+      // A damaged dictionary is reported elsewhere; the chapters still tell.
+    }
+  }
+  return counts;
+}
+
+// The code page a book's texts are read in: the one named, else the one the guess is sure of,
+// else 437.
+void ChooseCodePage(BookView& view, const std::optional<std::string>& named) {
+  view.guess = book::GuessCodePage(TextBytes(view));
+  if (named) {
+    view.codePage = platform::ParseCodePage(*named);
+    view.codePageNamed = true;
+  } else if (view.guess.confident) {
+    view.codePage = view.guess.page;
+  }
+}
+
+// What unpack and export say of the code page they read the texts in, when it was guessed.
+void SayCodePage(const BookView& view, std::ostream& out) {
+  const platform::CodePage& page = *view.codePage;
+  if (!view.codePageNamed && view.guess.confident) {
+    out << "code page " << page.number() << " (" << page.language()
+        << "), guessed from the texts; --codepage N reads them in another\n";
+  }
+}
+
 BookView ReadWholeBook(const std::string& path, std::string_view not_done, std::ostream& err) {
   BookView view = ReadBook(path);
   const std::string checksum = ChecksumFault(view);
@@ -241,10 +310,13 @@ BookView ReadWholeBook(const std::string& path, std::string_view not_done, std::
   return view;
 }
 
-int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Unpack(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> code_page = TakeCodePageOption(args);
   if (args.size() != 2) throw UsageError{"unpack needs BOOK and DIR"};
-  const BookView view = ReadWholeBook(args[0], "unpacked", err);
+  BookView view = ReadWholeBook(args[0], "unpacked", err);
+  ChooseCodePage(view, code_page);
   UnpackBook(view, args[1]);
+  SayCodePage(view, out);
   out << args[1] << ": " << view.chapters.size() << " chapter"
       << (view.chapters.size() == 1 ? "" : "s") << " unpacked\n";
   return kExitOk;
@@ -282,8 +354,9 @@ fs::path WebReaderPage(const fs::path& viewer) {
                    "emscripten and build again)");
 }
 
-int Export(const std::vector<std::string>& args, const fs::path& viewer, std::ostream& out,
+int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& out,
            std::ostream& err) {
+  const std::optional<std::string> code_page = TakeCodePageOption(args);
   std::optional<std::string> book, html_dir, text_dir, epub_file, web_dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -313,6 +386,8 @@ int Export(const std::vector<std::string>& args, const fs::path& viewer, std::os
   std::vector<std::uint8_t> bytes;
   if (book) {
     view = ReadWholeBook(*book, "exported", err);
+    ChooseCodePage(view, code_page);
+    SayCodePage(view, out);
     if (web_dir) bytes = ReadBytes(*book, kBookLimit);
   }
   // All are made before any is written, so a fault leaves nothing half done.
@@ -352,13 +427,14 @@ int Export(const std::vector<std::string>& args, const fs::path& viewer, std::os
 
 // One book of info: its description, or its JSON object; false unless the book is sound. A
 // file that holds no book or cannot be read is told on err (in JSON, as its object).
-bool InfoOfOne(const std::string& path, bool json, ReadDepth depth, std::ostream& out,
-               std::ostream& err) {
+bool InfoOfOne(const std::string& path, bool json, ReadDepth depth,
+               const std::optional<std::string>& code_page, std::ostream& out, std::ostream& err) {
   std::optional<std::uint64_t> size;
   try {
     BookFileBytes file(path);
     size = file.Size();
-    const BookView view = ReadBook(file, depth);
+    BookView view = ReadBook(file, depth);
+    ChooseCodePage(view, code_page);
     out << (json ? BookJson(view, path) : DescribeBook(view, path));
     return BookSound(view);
   } catch (const NotABookError& e) {
@@ -378,7 +454,8 @@ bool InfoOfOne(const std::string& path, bool json, ReadDepth depth, std::ostream
   return false;
 }
 
-int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Info(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> code_page = TakeCodePageOption(args);
   bool json = false;
   ReadDepth depth = ReadDepth::kWhole;
   std::vector<std::string> books;
@@ -397,7 +474,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   bool all_sound = true;
   for (std::size_t i = 0; i < books.size(); ++i) {
     if (i > 0 && !json) out << "\n";
-    all_sound = InfoOfOne(books[i], json, depth, out, err) && all_sound;
+    all_sound = InfoOfOne(books[i], json, depth, code_page, out, err) && all_sound;
   }
   return all_sound ? kExitOk : kExitFault;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "book/record_layout.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/dictionary_source.h"
 #include "maker/font_file.h"
 #include "maker/maker_error.h"
@@ -26,10 +26,10 @@ std::string ChapterFile(std::size_t number) {
   return buffer;
 }
 
-// A code page 437 text as a TOML basic string.
-std::string Quoted(std::string_view cp437) {
+// A text of the book as a TOML basic string.
+std::string Quoted(std::string_view text, const platform::CodePage& page) {
   std::string out = "\"";
-  for (char c : Cp437LinesToUtf8({std::string(cp437)})) {
+  for (char c : CodePageLinesToUtf8({std::string(text)}, page)) {
     if (c == '\n') break;
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -64,20 +64,21 @@ void AppendHeaderSettings(std::string& out, const book::BookHeader& h, std::stri
   }
 }
 
-void AppendHeader(std::string& out, const book::BookHeader& h) {
-  out += "[title]\nlines = [" + Quoted(h.titleLines[0]) + ", " + Quoted(h.titleLines[1]) + ", " +
-         Quoted(h.titleLines[2]) + "]\n";
+void AppendHeader(std::string& out, const book::BookHeader& h, const platform::CodePage& page) {
+  out += "[title]\nlines = [" + Quoted(h.titleLines[0], page) + ", " + Quoted(h.titleLines[1], page) + ", " +
+         Quoted(h.titleLines[2], page) + "]\n";
   AppendHeaderSettings(out, h, "title");
   for (const std::string_view section : {"screen", "menu", "help"}) {
     out += "\n[" + std::string(section) + "]\n";
     AppendHeaderSettings(out, h, section);
   }
-  out += "\n[commands]\nstart = " + Quoted(h.startCommand) + "\nexit = " + Quoted(h.exitCommand) +
+  out += "\n[commands]\nstart = " + Quoted(h.startCommand, page) + "\nexit = " + Quoted(h.exitCommand, page) +
          "\n\n";
 }
 
-void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t number) {
-  out += "[[chapter]]\ntitle = " + Quoted(e.title) + "\nfile = \"" + ChapterFile(number) + "\"\n";
+void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t number,
+                   const platform::CodePage& page) {
+  out += "[[chapter]]\ntitle = " + Quoted(e.title, page) + "\nfile = \"" + ChapterFile(number) + "\"\n";
   for (const book::SwitchField& f : book::kSwitchFields) {
     out += std::string(f.key) + " = " + Bool(e.*f.member) + "\n";
   }
@@ -92,11 +93,18 @@ void AppendChapter(std::string& out, const book::ChapterEntry& e, std::size_t nu
 std::string ManifestText(const BookView& view) {
   std::string out = "# The sources of a book, written back by mkbook unpack.\n";
   if (view.dictionary.offset != 0) out += "dictionary = \"" + std::string(kDictionaryFile) + "\"\n";
-  if (view.font.offset != 0) out += "font = \"" + std::string(kFontFile) + "\"\n";
+  if (view.codePage->number() != 437) {
+    out += "codepage = " + std::to_string(view.codePage->number()) + "\n";
+  }
+  if (view.font.offset != 0) {
+    out += "font = \"" + std::string(kFontFile) + "\"\n";
+  } else if (view.codePage->number() != 437) {
+    out += "font = false\n";  // built again, it must not gain the code page's font
+  }
   out += "\n";
-  if (view.header) AppendHeader(out, *view.header);
+  if (view.header) AppendHeader(out, *view.header, *view.codePage);
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
-    AppendChapter(out, view.chapters[i].entry, i + 1);
+    AppendChapter(out, view.chapters[i].entry, i + 1, *view.codePage);
   }
   return out;
 }
@@ -106,13 +114,13 @@ void UnpackBook(const BookView& view, const std::filesystem::path& dir) {
   NewFiles files;
   files.emplace_back(kManifestName, ManifestText(view));
   for (std::size_t i = 0; i < view.chapters.size(); ++i) {
-    files.emplace_back(ChapterFile(i + 1), Cp437LinesToUtf8(view.chapters[i].lines));
+    files.emplace_back(ChapterFile(i + 1), CodePageLinesToUtf8(view.chapters[i].lines, *view.codePage));
   }
   if (view.dictionary.offset != 0) {
-    files.emplace_back(kDictionaryFile, DecompileDictionary(view.dictionary.bytes));
+    files.emplace_back(kDictionaryFile, DecompileDictionary(view.dictionary.bytes, *view.codePage));
   }
   if (view.font.offset != 0) {
-    files.emplace_back(kFontFile, PsfFromPatterns(view.font.bytes));
+    files.emplace_back(kFontFile, PsfFromPatterns(view.font.bytes, *view.codePage));
   }
   WriteNewFiles(dir, files, "unpack");
 }

@@ -9,7 +9,7 @@
 
 #include "maker/book_file.h"
 #include "maker/book_source.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/text_export.h"
 #include "print/print_to_disk.h"
 #include "session/print_session.h"
@@ -37,7 +37,7 @@ TEST(TextExport, HoldsWhatPrintToDiskWrites) {
     files[name] = text;
   }
   std::string exported;
-  for (const std::string& line : maker::Utf8ToCp437Lines(files.at("chapter01.txt"), "export")) {
+  for (const std::string& line : maker::Utf8ToCodePageLines(files.at("chapter01.txt"), "export")) {
     exported += line + "\r\n";
   }
 

@@ -33,6 +33,9 @@ class ForwardingConsole : public platform::Console {
   std::uint32_t TickCount() override { return inner_.TickCount(); }
   void Delay(int ms) override { inner_.Delay(ms); }
 
+ protected:
+  void CodePageChanged() override { inner_.SetCodePage(codePage()); }
+
  private:
   platform::Console& inner_;
 };

@@ -12,7 +12,7 @@
 
 #include "book/chapter_text.h"
 #include "book/dictionary_records.h"
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/maker_error.h"
 #include "platform/cp437.h"
 #include "screen/toolkit.h"
@@ -208,7 +208,7 @@ TEST(SampleDictionary, DefinesEveryHyperwordOfTheGuide) {
   int marked = 0;
   for (const auto& file : std::filesystem::directory_iterator(guide)) {
     if (file.path().extension() != ".txt" || file.path().filename() == "dictionary.txt") continue;
-    for (const std::string& line : Utf8ToCp437Lines(ReadText(file.path()), file.path())) {
+    for (const std::string& line : Utf8ToCodePageLines(ReadText(file.path()), file.path())) {
       // The first pair of bars of a line, unless the line holds a literal bar.
       const auto first = line.find('|');
       const auto second = line.find('|', first + 1);

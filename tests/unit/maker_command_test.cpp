@@ -1,4 +1,5 @@
-// mkbook's command line end to end on real files: exit codes, messages, the written book.
+// mkbook's command line end to end on real files: exit codes, messages, the written book; books
+// in other code pages than 437 built, guessed, exported and unpacked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,8 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "book/code_page_guess.h"
 #include "maker/book_source.h"
+#include "maker/code_page_text.h"
+#include "maker/manifest.h"
 #include "maker/mkbook_command.h"
+#include "platform/builtin_font.h"
+#include "support/code_page_books.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -500,6 +506,146 @@ TEST_F(MkbookCommand, BuildReportsEveryErrorOfTheSourcesAtOnce) {
   ASSERT_EQ(counted.size(), 51u);
   EXPECT_EQ(counted[49].rfind("mkbook: " + one + ":50:1: ", 0), 0u) << counted[49];
   EXPECT_EQ(counted[50], "mkbook: and 10 more errors");
+}
+
+// Books in other code pages than 437: a Russian, a Greek and a Czech book written in UTF-8 and
+// built with their code page carry that code page's font, info names the code page from their
+// texts, the text and HTML exports are correct UTF-8, and unpack gives the sources back so that
+// they build into the same bytes. The line end of a code page is refused by name; the sample
+// guide is taken for 437 and a book of plain ASCII for none.
+class MakerCodePage : public MkbookCommand {
+ protected:
+  // The book's sources under NAME/, built into NAME.exe.
+  std::string Build(const test_support::CodePageBook& book, const std::string& name) {
+    dir_.Write(name + "/book.toml", test_support::CodePageBookManifest(book));
+    dir_.Write(name + "/chapter01.txt", book.chapter);
+    dir_.Write(name + "/dictionary.txt", test_support::CodePageBookDictionary(book));
+    const std::string out = Path(name + ".exe");
+    const Outcome build = Mkbook({"build", Path(name), "-o", out});
+    EXPECT_EQ(build.code, 0) << build.err;
+    return out;
+  }
+};
+
+TEST_F(MakerCodePage, ABookOfEachCodePageIsGuessedExportedAndUnpackedToTheSameBytes) {
+  for (const test_support::CodePageBook& book : test_support::kCodePageBooks) {
+    const std::string number = std::to_string(book.code_page);
+    SCOPED_TRACE(number);
+    const std::string built = Build(book, "src" + number);
+
+    // The book carries the code page's own font, so a PC or the window shows it right.
+    const maker::BookSource source = maker::ReadBookDirectory(Path("src" + number));
+    const platform::FontPatterns& font = platform::BuiltInFont(*platform::FindCodePage(book.code_page));
+    EXPECT_EQ(source.font, std::vector<std::uint8_t>(font.begin(), font.end()));
+
+    const Outcome info = Mkbook({"info", "--json", built});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("\"codePage\":" + number), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"confident\":true"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(book.title), std::string::npos) << info.out;
+    const Outcome words = Mkbook({"info", built});
+    EXPECT_NE(words.out.find("Code page: " + number), std::string::npos) << words.out;
+
+    const Outcome exported = Mkbook(
+        {"export", built, "--text", Path("text" + number), "--html", Path("html" + number)});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_NE(exported.out.find("code page " + number), std::string::npos) << exported.out;
+    std::string plain = book.chapter;
+    std::erase(plain, '`');
+    std::erase(plain, '|');
+    EXPECT_EQ(Read(Path("text" + number + "/chapter01.txt")), plain);
+    EXPECT_NE(Read(Path("text" + number + "/dictionary.txt")).find(book.definition),
+              std::string::npos);
+    const std::string page = Read(Path("html" + number + "/index.html"));
+    EXPECT_NE(page.find(book.first_row), std::string::npos) << page;
+    EXPECT_NE(page.find(book.word), std::string::npos) << page;
+
+    const Outcome unpack = Mkbook({"unpack", built, Path("back" + number)});
+    ASSERT_EQ(unpack.code, 0) << unpack.err;
+    EXPECT_EQ(Read(Path("back" + number + "/chapter01.txt")), book.chapter);
+    EXPECT_NE(Read(Path("back" + number + "/book.toml")).find("codepage = " + number),
+              std::string::npos);
+    const Outcome again = Mkbook({"build", Path("back" + number), "-o", Path("again" + number)});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(Read(Path("again" + number)), Read(built)) << "built back byte for byte";
+  }
+}
+
+TEST_F(MakerCodePage, ADosBookWithoutAFontUnpacksInItsCodePageAndBuildsBackTheSame) {
+  // As a DOS author's book: Russian text, no font of its own (the PC's font was 866).
+  const test_support::CodePageBook& russian = test_support::kCodePageBooks[0];
+  dir_.Write("dos/book.toml", "font = false\n" + test_support::CodePageBookManifest(russian));
+  dir_.Write("dos/chapter01.txt", russian.chapter);
+  dir_.Write("dos/dictionary.txt", test_support::CodePageBookDictionary(russian));
+  ASSERT_EQ(Mkbook({"build", Path("dos"), "-o", Path("dos.exe")}).code, 0);
+  const Outcome unpack = Mkbook({"unpack", Path("dos.exe"), Path("dos-back")});
+  ASSERT_EQ(unpack.code, 0) << unpack.err;
+  EXPECT_NE(unpack.out.find("guessed from the texts"), std::string::npos) << unpack.out;
+  const std::string manifest = Read(Path("dos-back/book.toml"));
+  EXPECT_NE(manifest.find("font = false"), std::string::npos) << manifest;
+  EXPECT_EQ(Read(Path("dos-back/chapter01.txt")), russian.chapter);
+  ASSERT_EQ(Mkbook({"build", Path("dos-back"), "-o", Path("dos-again.exe")}).code, 0);
+  EXPECT_EQ(Read(Path("dos-again.exe")), Read(Path("dos.exe")));
+
+  // Named otherwise, the same bytes read as code page 437.
+  const Outcome as_437 =
+      Mkbook({"export", "--codepage", "437", Path("dos.exe"), "--text", Path("dos-437")});
+  ASSERT_EQ(as_437.code, 0) << as_437.err;
+  EXPECT_EQ(Read(Path("dos-437/chapter01.txt")).rfind("â½áóá", 0), 0u);
+  EXPECT_EQ(Mkbook({"info", "--codepage", "869", Path("dos.exe")}).code, 2);
+}
+
+TEST_F(MakerCodePage, TheCharacterStoredAsTheLineEndIsRefusedByName) {
+  struct Case {
+    int code_page;
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {866, "объём\n",
+       "chapter01.txt:1:3: character U+044A (ъ) is the book's line end (234) in code page 866"},
+      {855, "Жизнь\n",
+       "chapter01.txt:1:1: character U+0416 (Ж) is the book's line end (234) in code page 855"},
+      {866, "été\n", "chapter01.txt:1:1: character U+00E9 (é) has no form in code page 866"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "bad" + std::to_string(c.code_page) + c.line[0];
+    dir_.Write(name + "/book.toml", "codepage = " + std::to_string(c.code_page) +
+                                        "\n[[chapter]]\ntitle = \"T\"\nfile = \"chapter01.txt\"\n");
+    dir_.Write(name + "/chapter01.txt", c.line);
+    const Outcome build = Mkbook({"build", Path(name), "-o", Path(name + ".exe")});
+    EXPECT_EQ(build.code, 1);
+    EXPECT_NE(build.err.find(c.message), std::string::npos) << build.err;
+  }
+  dir_.Write("nopage/book.toml", "codepage = 857\n[[chapter]]\ntitle = \"T\"\nfile = \"a.txt\"\n");
+  dir_.Write("nopage/a.txt", "a\n");
+  const Outcome unknown = Mkbook({"build", Path("nopage"), "-o", Path("nopage.exe")});
+  EXPECT_NE(unknown.err.find("book.toml:1:12: codepage must be one of 437, 737"),
+            std::string::npos)
+      << unknown.err;
+}
+
+TEST_F(MakerCodePage, TheGuideIsCodePage437AndPlainAsciiIsUndecided) {
+  book::ByteCounts guide;
+  for (const auto& entry : fs::directory_iterator(fs::path(SAMPLES_DIR) / "guide")) {
+    if (entry.path().extension() != ".txt") continue;
+    for (const std::string& line :
+         maker::Utf8ToCodePageLines(Read(entry.path().string()), entry.path().string())) {
+      guide.Add(line);
+    }
+  }
+  ASSERT_GT(guide.UpperHalf(), 0u) << "the guide draws boxes";
+  const book::CodePageGuess guess = book::GuessCodePage(guide);
+  ASSERT_NE(guess.page, nullptr);
+  EXPECT_EQ(guess.page->number(), 437);
+  EXPECT_FALSE(guess.confident);
+
+  dir_.Write("ascii/book.toml", "[[chapter]]\ntitle = \"Plain\"\nfile = \"a.txt\"\n");
+  dir_.Write("ascii/a.txt", "Nothing above 127 here.\n");
+  ASSERT_EQ(Mkbook({"build", Path("ascii"), "-o", Path("ascii.exe")}).code, 0);
+  const Outcome info = Mkbook({"info", "--json", Path("ascii.exe")});
+  EXPECT_NE(info.out.find("\"codePage\":437"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\"codePageGuess\":null"), std::string::npos) << info.out;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "maker/cp437_text.h"
+#include "maker/code_page_text.h"
 #include "maker/maker_error.h"
 #include "maker/manifest.h"
 #include "support/temp_dir.h"
@@ -23,15 +23,15 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-TEST(Utf8ToCp437Lines, ConvertsLinesAndTheirEnds) {
-  EXPECT_EQ(maker::Utf8ToCp437Lines("caf\xC3\xA9\r\n\xE2\x96\x91\n\nlast", "t.txt"),
+TEST(Utf8ToCodePageLines, ConvertsLinesAndTheirEnds) {
+  EXPECT_EQ(maker::Utf8ToCodePageLines("caf\xC3\xA9\r\n\xE2\x96\x91\n\nlast", "t.txt"),
             (Lines{"caf\x82", "\xB0", "", "last"}));
-  EXPECT_EQ(maker::Utf8ToCp437Lines("\xEF\xBB\xBFone\n", "t.txt"), Lines{"one"});
-  EXPECT_EQ(maker::Utf8ToCp437Lines("", "t.txt"), Lines{});
-  EXPECT_EQ(maker::Utf8ToCp437Lines("a\tb\n\tc", "t.txt"), (Lines{"a       b", "        c"}));
+  EXPECT_EQ(maker::Utf8ToCodePageLines("\xEF\xBB\xBFone\n", "t.txt"), Lines{"one"});
+  EXPECT_EQ(maker::Utf8ToCodePageLines("", "t.txt"), Lines{});
+  EXPECT_EQ(maker::Utf8ToCodePageLines("a\tb\n\tc", "t.txt"), (Lines{"a       b", "        c"}));
 }
 
-TEST(Utf8ToCp437Lines, NamesFileLineAndColumnOfABadCharacter) {
+TEST(Utf8ToCodePageLines, NamesFileLineAndColumnOfABadCharacter) {
   struct Case {
     const char* text;
     const char* message;
@@ -46,14 +46,14 @@ TEST(Utf8ToCp437Lines, NamesFileLineAndColumnOfABadCharacter) {
       {"overlong \xC0\xAF", "ch.txt:1:10: invalid UTF-8"},
   };
   for (const Case& c : cases) {
-    const std::string error = ErrorOf([&] { maker::Utf8ToCp437Lines(c.text, "ch.txt"); });
+    const std::string error = ErrorOf([&] { maker::Utf8ToCodePageLines(c.text, "ch.txt"); });
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
 }
 
-TEST(Cp437LinesToUtf8, WritesWhatReadsBack) {
+TEST(CodePageLinesToUtf8, WritesWhatReadsBack) {
   Lines lines{"\x01 smile \x82", "", "\x0A\x0D in a line", std::string("a\0b\xFF", 4)};
-  EXPECT_EQ(maker::Utf8ToCp437Lines(maker::Cp437LinesToUtf8(lines), "x"), lines);
+  EXPECT_EQ(maker::Utf8ToCodePageLines(maker::CodePageLinesToUtf8(lines), "x"), lines);
 }
 
 constexpr const char* kFullManifest = R"(dictionary = "words.txt"

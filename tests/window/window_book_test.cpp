@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,11 @@
 #include "app/run_program.h"
 #include "maker/book_source.h"
 #include "maker/dictionary_source.h"
+#include "maker/code_page_text.h"
 #include "maker/dos_stub.h"
+#include "maker/manifest.h"
+#include "platform/builtin_font.h"
+#include "support/code_page_books.h"
 #include "platform/window/builtin_font.h"
 #include "support/forwarding_console.h"
 #include "support/temp_dir.h"
@@ -189,6 +194,60 @@ TEST(WindowBook, AChapterIsOpenedScrolledLookedUpInAndLeftInTheWindowInTheBooksF
       const bool bit = x < 8 && (font['T' * 16 + line] >> (7 - x) & 1) != 0;
       ASSERT_EQ(machine.pictures[4].At(x0 + x, y0 + line), bit ? 0xFFFF55u : 0x0000AAu)
           << "line " << line << ", pixel " << x;
+    }
+  }
+}
+
+// A book of each code page, built from its UTF-8 sources with no font of its own, read in the
+// window with no setting: the reader guesses its code page, says so, and draws the page with
+// that code page's built-in font.
+TEST(WindowBook, ABookOfAnotherCodePageIsDrawnInThatCodePagesFont) {
+  for (const test_support::CodePageBook& book : test_support::kCodePageBooks) {
+    SCOPED_TRACE(book.code_page);
+    test_support::TempDir dir;
+    dir.Write("src/book.toml", "font = false\n" + test_support::CodePageBookManifest(book));
+    dir.Write("src/chapter01.txt", book.chapter);
+    dir.Write("src/dictionary.txt", test_support::CodePageBookDictionary(book));
+    const std::filesystem::path path = dir.path() / "book";
+    {
+      const std::vector<std::uint8_t> bytes =
+          maker::BuildBook(maker::ReadBookDirectory(dir.path() / "src"), maker::MinimalDosStub());
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::filesystem::path start_directory = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ScriptedWindowMachine machine({
+        [] { PushKey(SDLK_RETURN); },  // the message of the code page shown
+        [] { PushKey(SDLK_ESCAPE); },  // leave the chapter, and the book
+    });
+    const int exit_code = app::RunProgram(machine, {path.string()});
+    std::filesystem::current_path(start_directory);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_EQ(machine.pictures.size(), 2u);
+    EXPECT_NE(machine.screens[0].Dump().find("Shown in code page " +
+                                             std::to_string(book.code_page)),
+              std::string::npos)
+        << machine.screens[0].Dump();
+
+    const platform::CodePage& page = *platform::FindCodePage(book.code_page);
+    const std::string first_row =
+        maker::Utf8ToCodePage(book.first_row, "first row", page);
+    const int column = ColumnOf(machine.screens[1], 1, first_row);
+    ASSERT_NE(column, 0) << machine.screens[1].Dump();
+    const platform::FontPatterns& font = platform::BuiltInFont(page);
+    EXPECT_TRUE(PictureShows(machine.pictures[1], font, column, 1, first_row));
+    // Where the two fonts draw a character of the row apart, 437's is not what shows.
+    const platform::FontPatterns& font437 = platform::BuiltInFont();
+    bool differs = false;
+    for (const char c : first_row) {
+      const auto at = static_cast<std::size_t>(static_cast<std::uint8_t>(c)) * 16;
+      differs = differs || !std::equal(font.begin() + at, font.begin() + at + 16, font437.begin() + at);
+    }
+    if (differs) {
+      EXPECT_FALSE(PictureShows(machine.pictures[1], font437, column, 1, first_row))
+          << "drawn in code page 437's font";
     }
   }
 }

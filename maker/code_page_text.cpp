@@ -1,5 +1,5 @@
-// UTF-8 decoding with positions, and the mapping through the one code page 437 table.
-#include "maker/cp437_text.h"
+// UTF-8 decoding with positions, and the mapping through the code page's table.
+#include "maker/code_page_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +34,7 @@ std::string CodePointName(char32_t code_point) {
 // character's number in the text. With errors, each bad character is added there and stands as
 // "?", and the line goes on; without, the first is thrown.
 std::string ConvertLine(std::string_view line, const std::string& where, bool file_line,
-                        ErrorList* errors) {
+                        ErrorList* errors, const platform::CodePage& code_page) {
   std::string out;
   std::size_t at = 0;
   std::size_t column = 1;
@@ -61,14 +61,15 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
     } else if (*code_point == U'\t') {
       out.append(kTabStop - out.size() % kTabStop, ' ');
     } else {
-      const std::optional<std::uint8_t> ch = platform::UnicodeToCp437(*code_point);
+      const std::optional<std::uint8_t> ch = code_page.FromUnicode(*code_point);
+      const std::string number = std::to_string(code_page.number());
       if (!ch) {
-        fail("character " + CodePointName(*code_point) + " has no form in code page 437");
+        fail("character " + CodePointName(*code_point) + " has no form in code page " + number);
         continue;
       }
       if (*ch == kLineEnd) {
-        fail("character " + CodePointName(*code_point) +
-             " is the book's line end (234) and cannot stand in a text");
+        fail("character " + CodePointName(*code_point) + " is the book's line end (234) in code page " +
+             number + " and cannot stand in a text");
         continue;
       }
       out.push_back(static_cast<char>(*ch));
@@ -100,8 +101,9 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
-std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::string& file_name,
-                                          ErrorList* errors) {
+std::vector<std::string> Utf8ToCodePageLines(std::string_view utf8, const std::string& file_name,
+                                             ErrorList* errors,
+                                             const platform::CodePage& code_page) {
   ErrorList own;
   ErrorList& found = errors ? *errors : own;
   if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
@@ -113,27 +115,30 @@ std::vector<std::string> Utf8ToCp437Lines(std::string_view utf8, const std::stri
     utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++line_number;
-    lines.push_back(ConvertLine(line, file_name + ":" + std::to_string(line_number), true, &found));
+    lines.push_back(ConvertLine(line, file_name + ":" + std::to_string(line_number), true, &found,
+                                code_page));
   }
   if (!errors) own.ThrowIfAny();
   return lines;
 }
 
-std::string Utf8ToCp437(std::string_view utf8, const std::string& where) {
+std::string Utf8ToCodePage(std::string_view utf8, const std::string& where,
+                           const platform::CodePage& code_page) {
   if (utf8.find_first_of("\r\n") != std::string_view::npos) {
     throw MakerError(where + ": a line end cannot stand in this text");
   }
-  return ConvertLine(utf8, where, false, nullptr);
+  return ConvertLine(utf8, where, false, nullptr, code_page);
 }
 
-std::string Cp437LinesToUtf8(const std::vector<std::string>& lines) {
+std::string CodePageLinesToUtf8(const std::vector<std::string>& lines,
+                                const platform::CodePage& code_page) {
   std::string out;
   for (const std::string& line : lines) {
     for (char ch : line) {
       if (ch == '\0') {
         out += '\0';
       } else {
-        out += platform::Cp437ToUtf8(std::string_view(&ch, 1));
+        out += code_page.ToUtf8(std::string_view(&ch, 1));
       }
     }
     out += '\n';
