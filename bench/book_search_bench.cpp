@@ -155,6 +155,8 @@ double GrepMs(const Scratch& scratch, const std::vector<std::string>& options) {
 // Alt-F in the reader in a pty: from the reply's Enter to the list on the screen.
 std::vector<double> ReaderSearchMs(const Scratch& scratch) {
   terminal_test::PtyOptions options;
+  // Places are kept beside the book, never in the user's own store.
+  options.environment = {{"EBOOK_BOOKMARKS", fs::path(scratch.book()).parent_path().string()}};
   terminal_test::PtyTerminal term(EBOOK_BINARY, {scratch.book(), "1"}, options);
   if (!term.WaitForText("Top=", 25)) throw std::runtime_error("no page:\n" + term.Dump());
   std::vector<double> times;

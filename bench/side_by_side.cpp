@@ -307,7 +307,8 @@ std::string Format(const Summary& s) {
 
 void PrintSideBySide() {
   const Scratch scratch;
-  const Peer reader{"ebook", scratch.book(), {}, {}};
+  // Places are kept in the scratch folder, never in the user's own store.
+  const Peer reader{"ebook", scratch.book(), {}, {{"EBOOK_BOOKMARKS", "."}}};
   const Peer less{"less",
                   "/usr/bin/less",
                   {scratch.text()},
