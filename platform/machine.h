@@ -291,6 +291,22 @@ class Process {
   virtual int RestorePageMap(std::uint16_t handle) = 0;
 };
 
+// A process service on a machine with no expanded-memory manager: every call answers so.
+class ProcessWithoutExpandedMemory : public Process {
+ public:
+  bool ExpandedMemoryPresent() override { return false; }
+  Result<std::uint16_t> AllocatePages(std::uint16_t) override { return {0, kNoManager}; }
+  Result<std::uint16_t> PageFrameSegment() override { return {0, kNoManager}; }
+  int MapPage(std::uint16_t, std::uint16_t, int) override { return kNoManager; }
+  std::span<std::byte> PhysicalPage(int) override { return {}; }
+  int ReleasePages(std::uint16_t) override { return kNoManager; }
+  int SavePageMap(std::uint16_t) override { return kNoManager; }
+  int RestorePageMap(std::uint16_t) override { return kNoManager; }
+
+ private:
+  static constexpr int kNoManager = 0x80;  // the manager's status when there is none
+};
+
 // ---------------------------------------------------------------------------------------------
 // The printer on LPT1: plain text, each job ended by the caller after its closing form feed.
 

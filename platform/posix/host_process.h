@@ -35,7 +35,7 @@ void MapLargeBlocksApart();
 // -c and the command; any other tail is split at blanks.
 std::vector<std::string> ChildArguments(const std::string& program, const std::string& tail);
 
-class HostProcess final : public Process {
+class HostProcess final : public ProcessWithoutExpandedMemory {
  public:
   // The console is handed to each child and taken back afterwards.
   // Swap files go to the settings' temporary directory.
@@ -49,18 +49,7 @@ class HostProcess final : public Process {
   int Execute(const std::string& program, const std::string& tail) override;
   std::string SwapDirectory() override;
 
-  bool ExpandedMemoryPresent() override { return false; }
-  Result<std::uint16_t> AllocatePages(std::uint16_t) override { return {0, kNoManager}; }
-  Result<std::uint16_t> PageFrameSegment() override { return {0, kNoManager}; }
-  int MapPage(std::uint16_t, std::uint16_t, int) override { return kNoManager; }
-  std::span<std::byte> PhysicalPage(int) override { return {}; }
-  int ReleasePages(std::uint16_t) override { return kNoManager; }
-  int SavePageMap(std::uint16_t) override { return kNoManager; }
-  int RestorePageMap(std::uint16_t) override { return kNoManager; }
-
  private:
-  static constexpr int kNoManager = 0x80;
-
   Console& console_;
   const StartSignals& start_;
   const Settings& settings_;

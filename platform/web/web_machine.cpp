@@ -29,7 +29,7 @@ bool IsPlacesFile(const std::string& name) {
 
 // The page runs no programs (the command runner never asks it to): no expanded memory, and an
 // execute that finds nothing to run.
-class WebProcess final : public Process {
+class WebProcess final : public ProcessWithoutExpandedMemory {
  public:
   void SetProgramBlock(std::span<std::byte> block) override {
     capacity_ = block.size();
@@ -44,18 +44,9 @@ class WebProcess final : public Process {
   void SwapVectors() override {}
   int Execute(const std::string&, const std::string&) override { return dos::kFileNotFound; }
   std::string SwapDirectory() override { return "C:\\"; }
-  bool ExpandedMemoryPresent() override { return false; }
-  Result<std::uint16_t> AllocatePages(std::uint16_t) override { return {0, kNoManager}; }
-  Result<std::uint16_t> PageFrameSegment() override { return {0, kNoManager}; }
-  int MapPage(std::uint16_t, std::uint16_t, int) override { return kNoManager; }
-  std::span<std::byte> PhysicalPage(int) override { return {}; }
-  int ReleasePages(std::uint16_t) override { return kNoManager; }
-  int SavePageMap(std::uint16_t) override { return kNoManager; }
-  int RestorePageMap(std::uint16_t) override { return kNoManager; }
 
  private:
   static constexpr int kInsufficientMemory = 8;
-  static constexpr int kNoManager = 0x80;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
