@@ -29,14 +29,6 @@ constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
 
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
-// How long a frame waits for the terminal's answer to the query behind the last one. A terminal
-// that has not answered yet may never answer: after the first wait the reader no longer waits
-// (nor asks again) until an answer comes, as it does late on a slow line. Once one has come,
-// each waits as long as the line takes to carry a frame.
-constexpr std::uint64_t kFirstAnswerWaitMs = 500;
-constexpr std::uint64_t kAnswerWaitMs = 3000;
-// At the give-back the last answer is waited for briefly, so it reaches neither shell nor child.
-constexpr std::uint64_t kHandBackAnswerWaitMs = 300;
 
 std::uint64_t MonotonicNs() {
   timespec now{};
@@ -234,7 +226,7 @@ void HostConsole::Present() {
   if (!text_.cursor.visible) ShowCursor(false);
   const std::string frame = encoder_->Frame(text_);
   WriteFrame(frame);
-  frame_unasked_ = frame_unasked_ || !frame.empty();
+  if (!frame.empty()) pacing_.FrameWritten();
   if (text_.cursor.visible) ShowCursor(true);
   shown_ = text_;
   presented_ = true;
@@ -242,38 +234,30 @@ void HostConsole::Present() {
 }
 
 void HostConsole::AskTerminal() {
-  if (answer_awaited_ || !frame_unasked_) return;
-  WriteToTerminal(kOutputFd, kDeviceAttributesQuery);
-  frame_unasked_ = false;
-  answer_awaited_ = true;
-  answer_deadline_ms_ = NowMs() + (terminal_answers_ ? kAnswerWaitMs : kFirstAnswerWaitMs);
+  if (pacing_.AskNow(NowMs())) WriteToTerminal(kOutputFd, kDeviceAttributesQuery);
 }
 
 // Until the terminal has shown the last frame, keys that come are taken instead of drawing:
 // on a slow line a held key folds into one frame rather than queueing minutes of output.
 void HostConsole::AwaitTerminal() {
-  while (answer_awaited_ && (terminal_answers_ || !first_wait_over_) && core_.QueueEmpty() &&
-         !core_.EndPending() && !core_.BreakPending()) {
+  while (core_.QueueEmpty() && !core_.EndPending() && !core_.BreakPending()) {
     const std::uint64_t now_ms = NowMs();
-    if (now_ms >= answer_deadline_ms_) {
-      if (terminal_answers_) {
-        answer_awaited_ = false;  // an answer lost: the next frame asks afresh
-      } else {
-        first_wait_over_ = true;  // the query stays open: an answer, however late, counts
-      }
-      return;
-    }
-    auto wait_ms = answer_deadline_ms_ - now_ms;
+    std::optional<std::uint64_t> wait_ms = pacing_.WaitBeforeFrame(now_ms);
+    if (!wait_ms) return;
     if (const auto settle_ms = decoder_.MsUntilSettled(now_ms))
-      wait_ms = std::min(wait_ms, *settle_ms + 1);
-    Pump(static_cast<int>(wait_ms));
+      wait_ms = std::min(*wait_ms, *settle_ms + 1);
+    Pump(static_cast<int>(*wait_ms));
   }
 }
 
+// The clock is read once a round: read again for the wait, a tick past the deadline would turn
+// the wait left into an endless one.
 void HostConsole::AwaitLastAnswer() {
-  const std::uint64_t until_ms = std::min(answer_deadline_ms_, NowMs() + kHandBackAnswerWaitMs);
-  while (answer_awaited_ && terminal_answers_ && !input_closed_ && NowMs() < until_ms) {
-    Pump(static_cast<int>(until_ms - NowMs()));
+  const std::optional<std::uint64_t> until_ms = pacing_.HandBackDeadline(NowMs());
+  if (!until_ms) return;
+  for (std::uint64_t now_ms = NowMs();
+       pacing_.AnswerAwaited() && !input_closed_ && now_ms < *until_ms; now_ms = NowMs()) {
+    Pump(static_cast<int>(*until_ms - now_ms));
   }
 }
 
@@ -288,11 +272,7 @@ void HostConsole::TakeDecoded() {
     if (event->kind == InputEvent::Kind::Key && event->character == 12) repaint_ = true;
     core_.Put(*event);
   }
-  if (decoder_.device_replies() != answers_taken_) {
-    answers_taken_ = decoder_.device_replies();
-    answer_awaited_ = false;
-    terminal_answers_ = true;
-  }
+  pacing_.Answers(decoder_.device_replies());
 }
 
 void HostConsole::Pump(int wait_ms) {

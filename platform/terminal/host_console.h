@@ -13,6 +13,7 @@
 #include "platform/input_core.h"
 #include "platform/machine.h"
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/frame_pacing.h"
 #include "platform/terminal/host_machine.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_codes.h"
@@ -107,14 +108,7 @@ class HostConsole final : public Console {
   bool mouse_ = false;
   int cursor_visibility_ = -1;  // as last sent
   bool input_closed_ = false;   // the terminal hung up
-  // Flow control: a frame the reader waits on is followed by a device attributes query, and
-  // the next frame is written once the terminal has answered it (it has shown the frame).
-  bool frame_unasked_ = false;  // a frame went out since the last query
-  bool answer_awaited_ = false;
-  bool terminal_answers_ = false;  // an answer came once
-  bool first_wait_over_ = false;   // a first query went unanswered in time: no more waiting
-  std::uint64_t answer_deadline_ms_ = 0;
-  std::uint32_t answers_taken_ = 0;
+  FramePacing pacing_;  // the next frame waits until the terminal has shown the last
   bool suspend_pending_ = false;              // Ctrl-Z was typed
   std::string end_message_;                   // printed once the terminal is given back
   std::optional<std::string> terminal_type_;  // TERM, named when the terminal cannot be used
