@@ -1,6 +1,7 @@
-// The web console: the page script queues the browser's input events; a wait takes them one by
-// one through the bridge below, and sleeps (giving the browser its turn) until the page says an
-// event came or the time is up. Frames go to the canvas as RGBA pixels.
+// The web console: the page script queues the browser's input events; the input core's pump
+// takes them one by one through the bridge below into the core, and a wait sleeps (giving the
+// browser its turn) until the page says an event came or the time is up. Frames go to the canvas
+// as RGBA pixels.
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
@@ -55,7 +56,9 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now());
 }  // namespace
 
 WebConsole::WebConsole(std::function<void()> before_wait)
-    : before_wait_(std::move(before_wait)), font_(window::BuiltInFont()) {
+    : before_wait_(std::move(before_wait)),
+      font_(window::BuiltInFont()),
+      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs) {
   text_.cursor.visible = false;
 }
 
@@ -110,15 +113,15 @@ void WebConsole::Pump(int wait_ms) {
         break;
       case kWheel:
         for (int i = 0; i < std::min(std::abs(numbers[kNotches]), kMostWheelSteps); ++i) {
-          queue_.push_back(
+          core_.Put(
               InputEvent::Move(numbers[kNotches] < 0 ? MouseDirection::Up : MouseDirection::Down));
         }
         break;
       case kText:
-        for (const InputEvent& typed : TypedKeys(key, codePage())) queue_.push_back(typed);
+        for (const InputEvent& typed : TypedKeys(key, codePage())) core_.Put(typed);
         break;
       case kEnd:
-        end_pending_ = true;
+        core_.End();  // the page is going away
         break;
       default:
         break;
@@ -130,99 +133,50 @@ void WebConsole::HandleKey(const char* key, const char* code, unsigned modifiers
   const KeyModifiers held{.shift = (modifiers & kShiftBit) != 0,
                           .ctrl = (modifiers & kCtrlBit) != 0,
                           .alt = (modifiers & kAltBit) != 0};
-  for (const InputEvent& event : BrowserKeyEvents(key, code, held)) {
-    if (event.character == 3 && event.scan == 0) {
-      break_pending_ = true;  // Ctrl-C is Ctrl-Break: acted on by the run time, never a key
-    } else {
-      queue_.push_back(event);
-    }
-  }
+  for (const InputEvent& event : BrowserKeyEvents(key, code, held)) core_.Put(event);
 }
 
-// The pointer's cell always follows; held down, a button turns a move into another cell into
-// a move of the mouse by its larger step, as in the window. button: 0 left, 1 middle, 2 right,
-// negative for a move alone.
+// The pointer over a cell and the buttons go through the input core's mouse tracker, as in the
+// window. button: 0 left, 1 middle, 2 right, negative for a move alone.
 void WebConsole::HandlePointer(int x, int y, int width, int height, int button, bool pressed) {
   const auto [column, row] = window::CellAtPoint(x, y, std::max(width, 1), std::max(height, 1),
                                                  kCellWidth);
-  const int dx = column - mouse_.column;
-  const int dy = row - mouse_.row;
-  mouse_.column = column;
-  mouse_.row = row;
   if (button < 0) {
-    if ((mouse_.left || mouse_.right) && (dx != 0 || dy != 0)) {
-      if (std::abs(dx) > std::abs(dy)) {
-        queue_.push_back(InputEvent::Move(dx > 0 ? MouseDirection::Right : MouseDirection::Left));
-      } else {
-        queue_.push_back(InputEvent::Move(dy > 0 ? MouseDirection::Down : MouseDirection::Up));
-      }
-    }
+    core_.PutPointer(column, row);
     return;
   }
-  if (button == 1) {
-    mouse_.middle = pressed;
-    return;
-  }
-  if (button != 0 && button != 2) return;
-  bool& held = button == 0 ? mouse_.left : mouse_.right;
-  if (held == pressed) return;
-  held = pressed;
-  const MouseButton which = button == 0 ? MouseButton::Left : MouseButton::Right;
-  queue_.push_back(pressed ? InputEvent::Press(which) : InputEvent::Release(which));
+  core_.mouse().Place(column, row);
+  constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
+  if (button <= 2) core_.PutButton(kButtons[button], pressed);
 }
 
-bool WebConsole::InputWaiting() {
-  Pump(0);
-  return !queue_.empty() || end_pending_;
+void WebConsole::WaitForInput(int wait_ms) {
+  Pump(wait_ms);
+  if (wait_ms != 0) Present();
 }
+
+bool WebConsole::InputWaiting() { return core_.InputWaiting(); }
 
 std::optional<InputEvent> WebConsole::ReadInput(int timeout_ms) {
   Present();
-  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
-  while (true) {
-    Pump(0);
-    if (end_pending_) {
-      InputEvent end;
-      end.kind = InputEvent::Kind::Terminate;
-      return end;
-    }
-    if (!queue_.empty()) {
-      const InputEvent event = queue_.front();
-      queue_.pop_front();
-      return event;
-    }
-    if (break_pending_) return std::nullopt;  // wakes the reader to act on Ctrl-Break
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      const std::uint64_t now_ms = NowMs();
-      if (now_ms >= deadline_ms) return std::nullopt;
-      wait_ms = static_cast<int>(deadline_ms - now_ms);
-    }
-    Pump(wait_ms);
-    Present();
-  }
+  return core_.ReadInput(timeout_ms);
 }
 
 MouseState WebConsole::ReadMouse() {
   Pump(0);
-  return mouse_;
+  return core_.Mouse();
 }
 
 void WebConsole::FlushInput() {
   Pump(0);
-  queue_.clear();
+  core_.DropQueued();
 }
 
-bool WebConsole::TakeBreak() {
-  Pump(0);
-  const bool taken = break_pending_;
-  break_pending_ = false;
-  return taken;
-}
+bool WebConsole::TakeBreak() { return core_.TakeBreak(); }
 
-std::uint32_t WebConsole::TickCount() {
-  return static_cast<std::uint32_t>(NowMs() * 182ull / 10'000ull);  // 18.2 ticks a second
-}
+bool WebConsole::StopPending() { return core_.StopPending(); }
+
+std::uint32_t WebConsole::TickCount() { return core_.TickCount(); }
 
 void WebConsole::Delay(int ms) {
   Present();

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 
 #include "platform/code_page_glyphs.h"
+#include "platform/input_core.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 
@@ -34,7 +34,7 @@ class WebConsole final : public Console {
   void SetMousePosition(int, int) override {}  // the pointer stays where the hand left it
   void FlushInput() override;
   bool TakeBreak() override;
-  bool StopPending() override { return break_pending_ || end_pending_; }
+  bool StopPending() override;
 
   std::uint32_t TickCount() override;
   void Delay(int ms) override;
@@ -44,7 +44,10 @@ class WebConsole final : public Console {
   void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
 
  private:
+  // Takes the page's events into the input core; a wait first gives the browser its turn.
   void Pump(int wait_ms);
+  // The input core's pump: what came read in, and the canvas drawn again after a wait.
+  void WaitForInput(int wait_ms);
   void HandleKey(const char* key, const char* code, unsigned modifiers);
   void HandlePointer(int x, int y, int width, int height, int button, bool pressed);
 
@@ -53,10 +56,7 @@ class WebConsole final : public Console {
   FontPatterns font_{};
   std::optional<TextMemory> shown_;  // what the canvas shows; none: draw it all again
   FontPatterns shown_font_{};
-  std::deque<InputEvent> queue_;
-  MouseState mouse_;
-  bool break_pending_ = false;
-  bool end_pending_ = false;  // the page is going away
+  InputCore core_;
 };
 
 }  // namespace platform::web

@@ -76,6 +76,39 @@ test("the guide read through: menu, a chapter, scrolling, find, a definition, le
   assert.deepEqual(page.errors, []);
 });
 
+// The mouse over the canvas goes through the same tracker as in the window and the terminal:
+// with any button held (the middle one too) a move into another cell scrolls a line, without
+// one it does nothing, and a wheel notch is a line.
+test("the wheel and a drag with the middle button held scroll the chapter", async () => {
+  const page = await web.openPage(browser, guidePage);
+  await openGuide(page);
+  await web.press(page, "ArrowDown", "ArrowDown", "ArrowDown", "Enter");
+  await web.waitForScreen(page, "Hypertext words and the dictionary");
+  const box = await page.$eval("#screen", (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width / 80, height: r.height / 25 };
+  });
+  const to = (column, row) => () =>
+    page.mouse.move(box.x + (column - 0.5) * box.width, box.y + (row - 0.5) * box.height);
+  const middle = (down) => () => page.mouse[down ? "down" : "up"]({ button: "middle" });
+  const steps = [  // what the hand does, and the top line the counter shows after it
+    [[to(10, 10), to(10, 14)], 1],
+    [[middle(true), to(10, 17)], 2],
+    [[to(12, 20)], 3],
+    [[to(12, 19), middle(false)], 2],
+    [[to(12, 10)], 2],
+    [[() => page.mouse.wheel({ deltaY: 300 })], 5],
+  ];
+  for (const [hands, top] of steps) {
+    for (const hand of hands) {
+      await hand();
+      await page.waitForFunction(() => ebookPage.idle(), { timeout: 8000, polling: 10 });
+    }
+    assert.equal(counter(await web.rows(page)), top, hands.map(String).join(", "));
+  }
+  assert.deepEqual(page.errors, []);
+});
+
 test("the place in a chapter is kept in the browser's storage across a reload", async () => {
   const page = await web.openPage(browser, guidePage);
   await openGuide(page);
