@@ -136,9 +136,10 @@ test("the place in a chapter is kept in the browser's storage across a reload", 
 
 test("printing opens the browser's print of the lines, Print to Disk downloads the chapter",
      async () => {
+  const more = Array.from({ length: 27 }, (_, i) => `Line ${i + 4}`);
   const book = web.buildBook(dir, {
     "book.toml": '[[chapter]]\ntitle = "Notes"\nfile = "notes.txt"\n',
-    "notes.txt": "Plain line\nA |marked| word\ncafé with `emphasis`\n",
+    "notes.txt": "Plain line\nA |marked| word\ncafé with `emphasis`\n" + more.join("\n") + "\n",
   }, "notes");
   const downloads = path.join(dir, "downloads");
   fs.mkdirSync(downloads);
@@ -152,10 +153,15 @@ test("printing opens the browser's print of the lines, Print to Disk downloads t
   await page.goto("file://" + web.exportPage(dir, book));
   await web.waitForScreen(page, "Plain line");
 
-  await web.press(page, "Alt+p");
+  // P prints the lines on the screen, Alt-P the whole chapter; the marks are taken out.
+  await web.press(page, "ArrowDown", "p");
   await page.waitForFunction(() => window.printed.length === 1);
+  await web.press(page, "Alt+p");
+  await page.waitForFunction(() => window.printed.length === 2);
+  const stripped = ["Plain line", "A marked word", "café with emphasis", ...more];
+  const job = (lines) => lines.join("\n") + "\n\n";
   assert.deepEqual(await page.evaluate(() => window.printed),
-                   ["Plain line\nA marked word\ncafé with emphasis\n\n"]);
+                   [job(stripped.slice(1, 25)), job(stripped)]);
 
   await web.press(page, "Alt+d");
   await web.waitForScreen(page, "Filename :");
@@ -164,7 +170,8 @@ test("printing opens the browser's print of the lines, Print to Disk downloads t
   const file = path.join(downloads, "chapter.txt");
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
   assert.deepEqual(fs.readFileSync(file),
-                   Buffer.from("Plain line\r\nA marked word\r\ncaf\x82 with emphasis\r\n", "latin1"));
+                   Buffer.from("Plain line\r\nA marked word\r\ncaf\x82 with emphasis\r\n" +
+                               more.map((line) => line + "\r\n").join(""), "latin1"));
   // The name probe made and erased before the chapter was written is never offered.
   assert.deepEqual(fs.readdirSync(downloads), ["chapter.txt"]);
   assert.deepEqual(page.errors, []);
