@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kPackage = "content.opf";
 constexpr const char* kNavigation = "nav.xhtml";
+constexpr const char* kCoverImage = "cover.png";
+constexpr const char* kCoverPage = "cover.xhtml";
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -68,6 +70,16 @@ std::string XhtmlStart(const std::string& title) {
          title + "</title>\n<link rel=\"stylesheet\" href=\"book.css\"/>\n</head>\n";
 }
 
+// The cover page: the title screen's picture as large as the reading system's page allows.
+std::string CoverPage(const BookView& view) {
+  std::string title = Trimmed(BookTitleText(view));
+  if (title.empty()) title = "the book";
+  return XhtmlStart("Cover") +
+         "<body class=\"cover\">\n<section epub:type=\"cover\">\n<img src=\"" +
+         std::string(kCoverImage) + "\" alt=\"The title screen of " + title +
+         "\" style=\"max-width: 100%; max-height: 100%\"/>\n</section>\n</body>\n</html>\n";
+}
+
 // The table of contents in menu order, then the dictionary; landmarks for the reading system.
 std::string NavigationDocument(const BookView& view, const NewFiles& documents) {
   std::string toc;
@@ -83,6 +95,10 @@ std::string NavigationDocument(const BookView& view, const NewFiles& documents) 
   if (view.header) {
     landmarks = "<li><a epub:type=\"titlepage\" href=\"index.xhtml\">Title page</a></li>\n" +
                 landmarks;
+  }
+  if (HasDocument(documents, kCoverPage)) {
+    landmarks = "<li><a epub:type=\"cover\" href=\"" + std::string(kCoverPage) +
+                "\">Cover</a></li>\n" + landmarks;
   }
   return XhtmlStart("Contents") +
          "<body class=\"index\">\n<nav epub:type=\"toc\" id=\"toc\">\n<h1>Contents</h1>\n<ol>\n" +
@@ -119,13 +135,18 @@ std::string PackageDocument(const BookView& view, const NewFiles& documents,
     if (!description.empty()) metadata += "<dc:description>" + description + "</dc:description>\n";
   }
   metadata += "<meta property=\"dcterms:modified\">" + modified + "</meta>\n";
+  // Reading systems of EPUB 2's time find the cover by this.
+  if (HasDocument(documents, kCoverImage)) {
+    metadata += "<meta name=\"cover\" content=\"" + ManifestId(kCoverImage) + "\"/>\n";
+  }
 
   std::string manifest = "<item id=\"nav\" href=\"" + std::string(kNavigation) +
                          "\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n";
   std::string spine;
   for (const auto& [name, bytes] : documents) {
     manifest += "<item id=\"" + ManifestId(name) + "\" href=\"" + name + "\" media-type=\"" +
-                MediaType(name) + "\"/>\n";
+                MediaType(name) + "\"" +
+                (name == kCoverImage ? " properties=\"cover-image\"" : "") + "/>\n";
     if (name.ends_with(".xhtml")) spine += "<itemref idref=\"" + ManifestId(name) + "\"/>\n";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -137,8 +158,14 @@ std::string PackageDocument(const BookView& view, const NewFiles& documents,
 
 }  // namespace
 
-std::vector<ZipEntry> EpubEntries(const BookView& view, const std::string& modified) {
-  const NewFiles documents = XhtmlDocuments(view);
+std::vector<ZipEntry> EpubEntries(const BookView& view, const std::string& modified,
+                                  const std::vector<std::uint8_t>& cover_png) {
+  NewFiles documents = XhtmlDocuments(view);
+  if (!cover_png.empty()) {
+    documents.insert(documents.begin(),
+                     {{kCoverImage, std::string(cover_png.begin(), cover_png.end())},
+                      {kCoverPage, CoverPage(view)}});
+  }
   const std::string identifier = ContentsIdentifier(documents);
   std::vector<ZipEntry> entries = {
       {"mimetype", "application/epub+zip", false},
@@ -151,12 +178,14 @@ std::vector<ZipEntry> EpubEntries(const BookView& view, const std::string& modif
       {kPackage, PackageDocument(view, documents, identifier, modified)},
       {kNavigation, NavigationDocument(view, documents)},
   };
-  for (const auto& [name, bytes] : documents) entries.push_back({name, bytes});
+  // The picture is packed already: it is stored as it is.
+  for (const auto& [name, bytes] : documents) entries.push_back({name, bytes, name != kCoverImage});
   return entries;
 }
 
-std::vector<std::uint8_t> EpubBook(const BookView& view, const std::string& modified) {
-  return MakeZipArchive(EpubEntries(view, modified));
+std::vector<std::uint8_t> EpubBook(const BookView& view, const std::string& modified,
+                                   const std::vector<std::uint8_t>& cover_png) {
+  return MakeZipArchive(EpubEntries(view, modified, cover_png));
 }
 
 }  // namespace maker

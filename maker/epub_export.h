@@ -14,10 +14,14 @@
 
 namespace maker {
 
-// modified is the package's dcterms:modified, "YYYY-MM-DDThh:mm:ssZ". The identifier is
-// derived from what the documents hold, so the same book always gets the same one.
-std::vector<ZipEntry> EpubEntries(const BookView& view, const std::string& modified);
+// modified is the package's dcterms:modified, "YYYY-MM-DDThh:mm:ssZ". cover_png is the title
+// screen's picture as a PNG: the cover image, shown on a cover page first (none when empty).
+// The identifier is derived from what the documents and the cover hold, so the same book
+// always gets the same one.
+std::vector<ZipEntry> EpubEntries(const BookView& view, const std::string& modified,
+                                  const std::vector<std::uint8_t>& cover_png = {});
 // The entries as the EPUB file's bytes.
-std::vector<std::uint8_t> EpubBook(const BookView& view, const std::string& modified);
+std::vector<std::uint8_t> EpubBook(const BookView& view, const std::string& modified,
+                                   const std::vector<std::uint8_t>& cover_png = {});
 
 }  // namespace maker

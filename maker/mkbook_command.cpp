@@ -355,7 +355,7 @@ fs::path WebReaderPage(const fs::path& viewer) {
 }
 
 int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const TitlePicture& title_picture) {
   const std::optional<std::string> code_page = TakeCodePageOption(args);
   std::optional<std::string> book, html_dir, text_dir, epub_file, web_dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -388,14 +388,18 @@ int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& 
     view = ReadWholeBook(*book, "exported", err);
     ChooseCodePage(view, code_page);
     SayCodePage(view, out);
-    if (web_dir) bytes = ReadBytes(*book, kBookLimit);
+    if (web_dir || (epub_file && title_picture)) bytes = ReadBytes(*book, kBookLimit);
   }
   // All are made before any is written, so a fault leaves nothing half done.
   NewFiles html, text, web;
   std::vector<std::uint8_t> epub;
   if (html_dir) html = HtmlSite(view);
   if (text_dir) text = TextExport(view);
-  if (epub_file) epub = EpubBook(view, ModifiedTime(*book));
+  if (epub_file) {
+    const std::vector<std::uint8_t> cover =
+        title_picture ? title_picture(bytes, *view.codePage) : std::vector<std::uint8_t>{};
+    epub = EpubBook(view, ModifiedTime(*book), cover);
+  }
   if (web_dir) {
     web = {{"index.html", book ? WebPage(page_template, fs::path(*book).filename().string(), bytes,
                                          view)
@@ -482,7 +486,7 @@ int Info(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunMkbook(std::vector<std::string> args, const std::filesystem::path& default_viewer,
-              std::ostream& out, std::ostream& err) {
+              std::ostream& out, std::ostream& err, const TitlePicture& title_picture) {
   if (args.empty()) {
     err << GeneralUsage();
     return kExitUsage;
@@ -508,7 +512,7 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "build") return Build(args, default_viewer, out, err);
     if (command == "unpack") return Unpack(args, out, err);
     if (command == "info") return Info(args, out, err);
-    if (command == "export") return Export(args, default_viewer, out, err);
+    if (command == "export") return Export(args, default_viewer, out, err, title_picture);
     throw UsageError{"unknown command " + command};
   } catch (const SourceErrors& errors) {
     for (const std::string& line : errors.ShownLines()) err << "mkbook: " << line << "\n";

@@ -26,6 +26,7 @@ viewer             -                platform screen book integrity print exec
 menu               -                platform screen book integrity print exec viewer
 app                -                platform platform/terminal platform/window platform/web screen book integrity print exec viewer menu
 maker              -                platform screen book
+mkbook             -                platform platform/sim platform/window screen book integrity print exec viewer menu app maker
 '
 CURSES_HEADERS='(curses|ncurses|ncursesw/[a-z]+|term)\.h'
 OS_HEADERS='(termios|unistd|fcntl|signal|poll|dirent|pwd|dlfcn|sys/[a-z_]+)\.h'

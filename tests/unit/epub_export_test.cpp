@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "maker/book_file.h"
 #include "maker/book_source.h"
 #include "maker/manifest.h"
+#include "mkbook/title_picture.h"
 #include "support/dos_layout_book.h"
 #include "support/export_fixture_book.h"
 #include "support/temp_dir.h"
@@ -29,7 +31,11 @@ using Bytes = std::vector<std::uint8_t>;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 constexpr char kModified[] = "2026-12-25T10:00:00Z";
 
-Bytes Epub(const Bytes& book) { return maker::EpubBook(maker::ReadBookFile(book), kModified); }
+// The book's EPUB with the cover mkbook gives it: its title screen as the reader shows it.
+Bytes Epub(const Bytes& book) {
+  return maker::EpubBook(maker::ReadBookFile(book), kModified,
+                         mkbook::TitleScreenPng(book, platform::CodePage437()));
+}
 Bytes Epub(const maker::BookSource& source) {
   return Epub(maker::BuildBook(source, maker::MinimalDosStub()));
 }
@@ -83,8 +89,8 @@ TEST(EpubExport, StartsWithItsStoredMimetypeAndHoldsEveryDocument) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : entries) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "META-INF/container.xml", "content.opf",
-                                             "nav.xhtml", "book.css", "index.xhtml",
-                                             "chapter01.xhtml", "chapter02.xhtml",
+                                             "nav.xhtml", "cover.png", "cover.xhtml", "book.css",
+                                             "index.xhtml", "chapter01.xhtml", "chapter02.xhtml",
                                              "dictionary.xhtml"}));
   const auto files = ByName(entries);
   const std::string& package = files.at("content.opf");
@@ -93,13 +99,47 @@ TEST(EpubExport, StartsWithItsStoredMimetypeAndHoldsEveryDocument) {
     EXPECT_NE(package.find("href=\"" + name + "\""), std::string::npos) << name;
   }
   EXPECT_EQ(AllMatches(package, "<itemref idref=\"([^\"]+)\""),
-            (std::vector<std::string>{"index-xhtml", "chapter01-xhtml", "chapter02-xhtml",
-                                      "dictionary-xhtml"}));
+            (std::vector<std::string>{"cover-xhtml", "index-xhtml", "chapter01-xhtml",
+                                      "chapter02-xhtml", "dictionary-xhtml"}));
   EXPECT_NE(package.find("<dc:title>Tags &lt;b&gt;&amp;amp; &quot;quotes&quot;</dc:title>"),
             std::string::npos)
       << package;
   EXPECT_NE(package.find("<meta property=\"dcterms:modified\">2026-12-25T10:00:00Z</meta>"),
             std::string::npos);
+}
+
+// The cover is the title screen's picture, stored as mkbook packed it, named as the cover image
+// in both the EPUB 3 way and the older one, shown on the first page of the spine; a book of one
+// chapter, which opens on its page, has none.
+TEST(EpubExport, TheCoverIsTheTitleScreenAsTheReaderShowsIt) {
+  const Bytes book = maker::BuildBook(test_support::FixtureBook(), maker::MinimalDosStub());
+  const Bytes zip = Epub(book);
+  const auto files = ByName(Unzip(zip));
+  const Bytes png = mkbook::TitleScreenPng(book, platform::CodePage437());
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(files.at("cover.png"), std::string(png.begin(), png.end()));
+  // The window's own picture: 80 cells of 9 pixels by 25 of 16.
+  EXPECT_EQ(Bytes(png.begin() + 12, png.begin() + 24),
+            (Bytes{'I', 'H', 'D', 'R', 0, 0, 0x02, 0xD0, 0, 0, 0x01, 0x90}));
+  const std::string& package = files.at("content.opf");
+  EXPECT_NE(package.find("<item id=\"cover-png\" href=\"cover.png\" media-type=\"image/png\" "
+                         "properties=\"cover-image\"/>"),
+            std::string::npos)
+      << package;
+  EXPECT_NE(package.find("<meta name=\"cover\" content=\"cover-png\"/>"), std::string::npos);
+  EXPECT_NE(files.at("cover.xhtml").find("<img src=\"cover.png\""), std::string::npos);
+  EXPECT_NE(files.at("nav.xhtml").find("<a epub:type=\"cover\" href=\"cover.xhtml\">"),
+            std::string::npos);
+  EXPECT_NE(std::search(zip.begin(), zip.end(), png.begin(), png.end()), zip.end())
+      << "the picture is packed already: stored as it is";
+
+  maker::BookSource one_chapter;
+  one_chapter.AddChapter("Alone", {"A page."});
+  const Bytes alone = maker::BuildBook(one_chapter, maker::MinimalDosStub());
+  EXPECT_TRUE(mkbook::TitleScreenPng(alone, platform::CodePage437()).empty());
+  const auto alone_files = ByName(Unzip(Epub(alone)));
+  EXPECT_FALSE(alone_files.contains("cover.png"));
+  EXPECT_EQ(alone_files.at("content.opf").find("cover"), std::string::npos);
 }
 
 TEST(EpubExport, NavigatesInMenuOrderAndEveryLinkLands) {

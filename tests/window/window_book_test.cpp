@@ -18,11 +18,13 @@
 #include "maker/code_page_text.h"
 #include "maker/dos_stub.h"
 #include "maker/manifest.h"
+#include "mkbook/title_picture.h"
 #include "platform/builtin_font.h"
 #include "support/code_page_books.h"
 #include "platform/window/builtin_font.h"
 #include "support/forwarding_console.h"
 #include "support/temp_dir.h"
+#include "window_png.h"
 #include "window_test_support.h"
 
 namespace {
@@ -249,6 +251,59 @@ TEST(WindowBook, ABookOfAnotherCodePageIsDrawnInThatCodePagesFont) {
       EXPECT_FALSE(PictureShows(machine.pictures[1], font437, column, 1, first_row))
           << "drawn in code page 437's font";
     }
+  }
+}
+
+// mkbook's EPUB cover is the title screen as the window shows it: the guide in its own font,
+// and a book of code page 866 with no font of its own in that code page's built-in font, each
+// the reader's picture pixel for pixel, and the PNG file mkbook packs holds it.
+TEST(WindowBook, TheEpubCoverIsTheTitleScreenTheWindowShows) {
+  const platform::CodePage& cyrillic = *platform::FindCodePage(866);
+  maker::BookSource russian;
+  russian.titleLines = {maker::Utf8ToCodePage("Война и мир", "title", cyrillic), "", ""};
+  for (const char* title : {"Глава первая", "Глава вторая"}) {
+    russian.AddChapter(maker::Utf8ToCodePage(title, "title", cyrillic), {"."});
+  }
+  struct Case {
+    const char* name;
+    maker::BookSource source;
+    const platform::CodePage& page;
+  };
+  const std::vector<Case> cases = {
+      {"guide", maker::ReadBookDirectory(SAMPLES_DIR "/guide"), platform::CodePage437()},
+      {"russian", russian, cyrillic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    const std::vector<std::uint8_t> bytes = maker::BuildBook(c.source, maker::MinimalDosStub());
+    const std::filesystem::path path = dir.path() / "book";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path start_directory = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ScriptedWindowMachine machine({[] { PushKey(SDLK_ESCAPE); }});  // leave the menu
+    machine.SetCodePage(c.page);
+    const int exit_code =
+        app::RunProgram(machine, {path.string()}, platform::kDefaultHeapBytes,
+                        exec::CommandConsent::Refused, app::CodePageChoice::Named);
+    std::filesystem::current_path(start_directory);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_EQ(machine.pictures.size(), 1u);
+    ASSERT_NE(machine.screens[0].RowText(25).find("Enter to Choose"), std::string::npos)
+        << machine.screens[0].Dump();
+
+    const std::filesystem::path cover = dir.path() / "cover.png";
+    const std::vector<std::uint8_t> png = mkbook::TitleScreenPng(bytes, c.page);
+    std::ofstream(cover, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const Image picture = ReadPng(cover.string());
+    EXPECT_EQ(picture, machine.pictures[0]);
+    EXPECT_EQ(mkbook::TitleScreenPicture(bytes, c.page), picture);
+    // The font is what tells the cases apart: the built-in font of 437 draws neither.
+    EXPECT_NE(platform::window::RenderTextMode(machine.screens[0], platform::BuiltInFont(), 9),
+              picture);
   }
 }
 
