@@ -25,6 +25,7 @@ void ConsoleReader(std::span<const std::uint8_t> bytes) {
   FUZZ_CHECK(font.width > 0 && font.height > 0 && font.bytes_per_glyph > 0);
   FUZZ_CHECK(font.glyphs.size() % font.bytes_per_glyph == 0);
   const std::size_t count = font.glyphs.size() / font.bytes_per_glyph;
+  FUZZ_CHECK(font.code_points_of.size() == count);
   for (const auto& [code_point, glyph] : font.glyph_of) {
     FUZZ_CHECK(glyph < count);
     FUZZ_CHECK(font.Glyph(glyph).size() == font.bytes_per_glyph);

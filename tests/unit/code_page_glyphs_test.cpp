@@ -1,6 +1,6 @@
-// Screen fonts read through their Unicode tables (PSF 1 and 2), and the code page 437 glyphs
-// gathered from several of them in order, with the stand-ins for 16 and 17 and the characters
-// no font has named.
+// Screen fonts read through their Unicode tables (PSF 1 and 2), what is wrong with damaged ones,
+// and the code page 437 glyphs gathered from several of them in order, with the stand-ins for 16
+// and 17 and the characters no font has named.
 #include "platform/code_page_glyphs.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,76 @@ TEST(PsfFont, DamagedFontsAreRefusedWithTheReason) {
       EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
     }
   }
+}
+
+// The reader under both: the problem found, with the header as it stands so a caller can name a
+// font by its shape, and a table that is optional (the maker's fonts) either absent or taken as
+// far as it goes.
+TEST(PsfFont, ReadPsfGivesTheProblemAndTheHeaderItRead) {
+  std::vector<std::uint8_t> no_table = Psf1({});
+  no_table[2] = 0;
+  std::vector<std::uint8_t> short_table = Psf1({{0x41}, {0x42}});
+  short_table.resize(4 + 256 * 16 + 5);  // glyph 0's entry, then a byte of glyph 1's
+  std::vector<std::uint8_t> small_header = Psf2({"A", "B"});
+  small_header[8] = 16;  // the glyphs would start inside the header
+  std::vector<std::uint8_t> tall_cut = Psf1({}, 18);
+  tall_cut.resize(300);
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    PsfTable table;
+    PsfProblem problem;
+    const char* header;  // version, glyphs, width x height
+    const char* mapped;  // glyph_of of 'A' and 'B', and whether there was a table
+  } kCases[] = {
+      {"not a font", {'h', 'i'}, PsfTable::Optional, PsfProblem::NotPsf, "0 0 0x0", "- - none"},
+      {"PSF 1 magic only", {0x36, 0x04, 0x02}, PsfTable::Required, PsfProblem::HeaderCutShort,
+       "0 0 0x0", "- - none"},
+      {"PSF 2 header cut", {0x72, 0xb5, 0x4a, 0x86, 0}, PsfTable::Required,
+       PsfProblem::HeaderCutShort, "0 0 0x0", "- - none"},
+      {"PSF 2 header smaller than a header", small_header, PsfTable::Required,
+       PsfProblem::BadHeader, "2 2 8x16", "- - none"},
+      {"glyphs cut short: the shape is still known", tall_cut, PsfTable::Optional,
+       PsfProblem::GlyphsCutShort, "1 256 8x18", "- - none"},
+      {"no table, one required", no_table, PsfTable::Required, PsfProblem::NoTable,
+       "1 256 8x16", "- - none"},
+      {"no table, none required", no_table, PsfTable::Optional, PsfProblem::None, "1 256 8x16",
+       "- - none"},
+      {"table cut short, one required", short_table, PsfTable::Required,
+       PsfProblem::TableCutShort, "1 256 8x16", "0 - table"},
+      {"table cut short, taken as far as it goes", short_table, PsfTable::Optional,
+       PsfProblem::None, "1 256 8x16", "0 - table"},
+      {"a broken character costs only itself", Psf2({"\xCE" "A", "\xE2\x96" "B"}),
+       PsfTable::Required, PsfProblem::None, "2 2 8x16", "0 1 table"},
+  };
+  const auto glyph = [](const PsfFont& font, char32_t c) {
+    const auto found = font.glyph_of.find(c);
+    return found == font.glyph_of.end() ? std::string("-") : std::to_string(found->second);
+  };
+  for (const Case& c : kCases) {
+    const PsfRead read = ReadPsf(c.bytes, c.table);
+    EXPECT_EQ(read.problem, c.problem) << c.name;
+    const PsfHeader& h = read.header;
+    EXPECT_EQ(std::to_string(h.version) + " " + std::to_string(h.glyph_count) + " " +
+                  std::to_string(h.width) + "x" + std::to_string(h.height),
+              c.header)
+        << c.name;
+    EXPECT_EQ(glyph(read.font, 'A') + " " + glyph(read.font, 'B') + " " +
+                  (read.font.has_table ? "table" : "none"),
+              c.mapped)
+        << c.name;
+  }
+}
+
+// Which glyphs draw a character, beyond the first: the maker keeps a font's own order with it.
+TEST(PsfFont, EveryGlyphACharacterIsNamedForDrawsIt) {
+  const PsfFont font = ParsePsf(Psf1({{0x41}, {0x391, 0x41}, {0xFFFE, 0x42}}));
+  EXPECT_TRUE(font.Draws(0, 0x41));
+  EXPECT_TRUE(font.Draws(1, 0x41));
+  EXPECT_TRUE(font.Draws(1, 0x391));
+  EXPECT_FALSE(font.Draws(2, 0x42));  // only inside a sequence
+  EXPECT_FALSE(font.Draws(3, 0x41));
+  EXPECT_FALSE(font.Draws(256, 0x41));
 }
 
 TEST(CodePageGlyphs, EachCharacterComesFromTheFirstFontThatHasItAndTheRestAreNamed) {
