@@ -25,9 +25,6 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kInputFd = 0;
-constexpr int kOutputFd = 1;
-
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 
 std::uint64_t MonotonicNs() {

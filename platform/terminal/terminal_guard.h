@@ -8,6 +8,12 @@
 
 namespace platform::terminal {
 
+// The terminal the reader takes is its standard input and output; the end message goes to
+// standard error as well.
+inline constexpr int kInputFd = 0;
+inline constexpr int kOutputFd = 1;
+inline constexpr int kErrorFd = 2;
+
 // From now on a crash restores these terminal settings on tty_fd and switches mouse reporting off.
 void ArmTerminalGuard(int tty_fd, const termios& start_settings);
 // Arms it again with the settings first given (a child program may have left others behind).

@@ -8,11 +8,6 @@
 #include "platform/terminal/terminal_guard.h"
 
 namespace platform::terminal {
-namespace {
-constexpr int kInputFd = 0;
-constexpr int kOutputFd = 1;
-constexpr int kErrorFd = 2;
-}  // namespace
 
 void HostConsole::RestoreStartMode() {
   if (!active_) return;
