@@ -1,6 +1,6 @@
 // The web reader's entry, called by the page script: the page stages the book file and the
-// places the browser keeps for it, then reads the book as the bare viewer does, its commands
-// never run. The result is the program's exit code; a file that holds no book is refused in the
+// places the browser keeps for it, then reads the book as the bare viewer does (in the code page
+// the page names, else the one the reader guesses), its commands never run. The result is the program's exit code; a file that holds no book is refused in the
 // bare viewer's words, which the page shows.
 #include <cstdint>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "app/book_file_check.h"
 #include "app/run_program.h"
+#include "platform/code_page.h"
 #include "platform/web/web_machine.h"
 
 namespace {
@@ -28,7 +29,8 @@ void ebook_stage_file(const char* name, const std::uint8_t* bytes, std::size_t s
 // Why the last book was not read; empty when it was.
 const char* ebook_refusal() { return refusal.c_str(); }
 
-int ebook_read(const char* book_name) {
+// code_page: the DOS code page the book is shown in; 0 for the one its text is clearly in.
+int ebook_read(const char* book_name, int code_page) {
   std::vector<platform::web::PageFile> files = std::move(staged_files);
   staged_files.clear();
   refusal.clear();
@@ -46,11 +48,19 @@ int ebook_read(const char* book_name) {
     std::memcpy(into.data(), book->data() + at, into.size());
     return true;
   };
+  const platform::CodePage* page = code_page == 0 ? nullptr : platform::FindCodePage(code_page);
+  if (code_page != 0 && page == nullptr) {
+    refusal = "the page names code page " + std::to_string(code_page) +
+              ", which is not one of the code pages " + platform::KnownCodePageList();
+    return 2;
+  }
   refusal = app::RefusalOf(app::WhatFileCarries(read_at, book->size(), false), name);
   if (!refusal.empty()) return 2;
   const auto machine = platform::web::CreateWebMachine(std::move(files));
+  if (page != nullptr) machine->SetCodePage(*page);
   return app::RunProgram(*machine, {"C:\\" + name}, platform::kDefaultHeapBytes,
-                         exec::CommandConsent::Unavailable);
+                         exec::CommandConsent::Unavailable,
+                         page != nullptr ? app::CodePageChoice::Named : app::CodePageChoice::Guessed);
 }
 
 }  // extern "C"

@@ -69,7 +69,8 @@ constexpr CommandHelp kCommands[] = {
      "  --web DIR    DIR/index.html, one page that reads BOOK in any browser as the reader does;\n"
      "               without BOOK, the page that reads a book file dropped onto it\n"
      "  --codepage N  the DOS code page of BOOK's texts (default: the one they are clearly in,\n"
-     "                else 437)\n"},
+     "                else 437); the page of --web shows BOOK in it (default: the reader\n"
+     "                guesses)\n"},
 };
 
 std::string GeneralUsage() {
@@ -401,9 +402,13 @@ int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& 
     epub = EpubBook(view, ModifiedTime(*book), cover);
   }
   if (web_dir) {
+    // The code page named goes into the page; without one the reader guesses, as the viewer does.
+    const platform::CodePage* named =
+        book ? (view.codePageNamed ? view.codePage : nullptr)
+             : (code_page ? platform::ParseCodePage(*code_page) : nullptr);
     web = {{"index.html", book ? WebPage(page_template, fs::path(*book).filename().string(), bytes,
-                                         view)
-                               : page_template}};
+                                         view, named)
+                               : ReaderPage(page_template, named)}};
   }
   if (html_dir) {
     WriteNewFiles(*html_dir, html, "export");

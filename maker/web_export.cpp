@@ -56,14 +56,35 @@ std::vector<std::uint8_t> WithoutViewer(std::span<const std::uint8_t> book, std:
   return file;
 }
 
-}  // namespace
-
-std::string WebPage(std::string_view page_template, const std::string& file_name,
-                    std::span<const std::uint8_t> book, const BookView& view) {
+std::size_t BookSlot(std::string_view page_template) {
   const std::size_t slot = page_template.find(kBookSlot);
   if (slot == std::string_view::npos) {
     throw MakerError("the web reader's page has no place for a book (is it the page of this mkbook?)");
   }
+  return slot;
+}
+
+// The page with its book slot holding `attributes` and `content`.
+std::string FilledSlot(std::string_view page_template, std::size_t slot, const std::string& attributes,
+                       const std::string& content) {
+  std::string page(page_template.substr(0, slot));
+  page += R"(<script id="book" type="application/x-ebook-book")" + attributes + ">" + content +
+          "</script>";
+  page += page_template.substr(slot + kBookSlot.size());
+  return page;
+}
+
+std::string CodePageAttribute(const platform::CodePage* code_page) {
+  return code_page ? R"( data-codepage=")" + std::to_string(code_page->number()) + '"'
+                   : std::string();
+}
+
+}  // namespace
+
+std::string WebPage(std::string_view page_template, const std::string& file_name,
+                    std::span<const std::uint8_t> book, const BookView& view,
+                    const platform::CodePage* code_page) {
+  const std::size_t slot = BookSlot(page_template);
   // A viewer shorter than the stub, or one past what a DOS header can say, is carried as it is.
   constexpr std::uint32_t kLargestImage = 0xFFFF * 512u;
   const bool replace_viewer = view.ChecksumGood() && view.dataOffset >= kDosStubSize &&
@@ -81,14 +102,19 @@ std::string WebPage(std::string_view page_template, const std::string& file_name
     carried = Base64(book);
   }
   const std::string name = DriveName(file_name);
-  std::string page(page_template.substr(0, slot));
-  page += R"(<script id="book" type="application/x-ebook-book" data-name=")" + name + '"' + gap +
-          ">" + carried + "</script>";
-  page += page_template.substr(slot + kBookSlot.size());
+  std::string page = FilledSlot(page_template, slot,
+                                R"( data-name=")" + name + '"' + gap + CodePageAttribute(code_page),
+                                carried);
   if (const std::size_t title = page.find(kTitle); title != std::string::npos && title < slot) {
     page.replace(title, kTitle.size(), "<title>" + name + "</title>");
   }
   return page;
+}
+
+std::string ReaderPage(std::string_view page_template, const platform::CodePage* code_page) {
+  if (code_page == nullptr) return std::string(page_template);
+  return FilledSlot(page_template, BookSlot(page_template),
+                    R"( data-name="")" + CodePageAttribute(code_page), "");
 }
 
 }  // namespace maker

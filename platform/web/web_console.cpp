@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/web/browser_keys.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/screen_fit.h"
@@ -72,7 +71,7 @@ void WebConsole::Present() {
   std::string rows;
   std::array<std::uint8_t, kColumns * kRows * 2> cells{};
   for (int row = 1; row <= kRows; ++row) {
-    rows += Cp437ToUtf8(text_.RowText(row)) + (row < kRows ? "\n" : "");
+    rows += codePage().ToUtf8(text_.RowText(row)) + (row < kRows ? "\n" : "");
     for (int column = 1; column <= kColumns; ++column) {
       const std::size_t at = static_cast<std::size_t>((row - 1) * kColumns + column - 1) * 2;
       cells[at] = text_.At(column, row).character;
@@ -86,11 +85,17 @@ void WebConsole::Present() {
 }
 
 void WebConsole::RestoreStartMode() {
-  font_ = window::BuiltInFont();
+  font_ = window::BuiltInFont(codePage());
+  font_loaded_ = false;
   Present();
 }
 
+void WebConsole::CodePageChanged() {
+  if (!font_loaded_) font_ = window::BuiltInFont(codePage());
+}
+
 void WebConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first) {
+  font_loaded_ = true;
   window::LoadGlyphs(font_, patterns, height, count, first);
 }
 

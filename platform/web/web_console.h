@@ -40,8 +40,11 @@ class WebConsole final : public Console {
   void Delay(int ms) override;
 
   // Replaces `count` glyphs from character `first` with patterns of `height` lines each; the
-  // built-in font comes back with RestoreStartMode.
+  // built-in font of the code page comes back with RestoreStartMode.
   void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
+
+ protected:
+  void CodePageChanged() override;
 
  private:
   // Takes the page's events into the input core; a wait first gives the browser its turn.
@@ -54,6 +57,7 @@ class WebConsole final : public Console {
   std::function<void()> before_wait_;
   TextMemory text_;
   FontPatterns font_{};
+  bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the canvas shows; none: draw it all again
   FontPatterns shown_font_{};
   InputCore core_;

@@ -1,21 +1,19 @@
 #include "platform/web/web_printer.h"
 
-#include "platform/cp437.h"
-
 namespace platform::web {
 
-std::string PrintedText(std::string_view job) {
+std::string PrintedText(std::string_view job, const CodePage& code_page) {
   std::string kept;
   for (const char c : job) {
     if (c != '\r' && c != '\f') kept += c;
   }
-  // Line feeds are characters of their own in code page 437's glyphs; they end lines here.
+  // Line feeds are characters of their own in the code pages' glyphs; they end lines here.
   std::string text;
   std::size_t start = 0;
   for (std::size_t end; (end = kept.find('\n', start)) != std::string::npos; start = end + 1) {
-    text += Cp437ToUtf8(std::string_view(kept).substr(start, end - start)) + "\n";
+    text += code_page.ToUtf8(std::string_view(kept).substr(start, end - start)) + "\n";
   }
-  return text + Cp437ToUtf8(std::string_view(kept).substr(start));
+  return text + code_page.ToUtf8(std::string_view(kept).substr(start));
 }
 
 Result<std::size_t> WebPrinter::Write(const void* data, std::size_t count, const StopCheck&) {
@@ -24,7 +22,7 @@ Result<std::size_t> WebPrinter::Write(const void* data, std::size_t count, const
 }
 
 int WebPrinter::EndJob(const StopCheck&) {
-  print_(PrintedText(job_));
+  print_(PrintedText(job_, *code_page_));
   job_.clear();
   return dos::kOk;
 }

@@ -113,10 +113,29 @@ TEST(WebExport, TheDriveNameKeepsOnlyPlainCharacters) {
   }
 }
 
+// The code page named for the page goes to the reader with the book, or with every book dropped
+// onto the reader page; none named, the page says none and the reader guesses.
+TEST(WebExport, TheCodePageNamedGoesIntoThePage) {
+  const std::vector<std::uint8_t> book = SmallBook(maker::MinimalDosStub());
+  const maker::BookView view = maker::ReadBookFile(book);
+  const platform::CodePage* russian = platform::FindCodePage(866);
+  EXPECT_EQ(Attribute(maker::WebPage(kTemplate, "guide", book, view, russian), "data-codepage"),
+            "866");
+  EXPECT_EQ(CarriedFile(maker::WebPage(kTemplate, "guide", book, view, russian)), book);
+  EXPECT_EQ(maker::WebPage(kTemplate, "guide", book, view).find("data-codepage"),
+            std::string::npos);
+
+  const std::string reader = maker::ReaderPage(kTemplate, russian);
+  EXPECT_EQ(Attribute(reader, "data-codepage"), "866");
+  EXPECT_TRUE(CarriedFile(reader).empty());
+  EXPECT_EQ(maker::ReaderPage(kTemplate, nullptr), kTemplate);
+}
+
 TEST(WebExport, APageWithoutAPlaceForTheBookIsRefused) {
   const std::vector<std::uint8_t> book = SmallBook(maker::MinimalDosStub());
   EXPECT_THROW(maker::WebPage("<html></html>", "guide", book, maker::ReadBookFile(book)),
                maker::MakerError);
+  EXPECT_THROW(maker::ReaderPage("<html></html>", platform::FindCodePage(866)), maker::MakerError);
 }
 
 }  // namespace

@@ -143,6 +143,12 @@ TEST(WebPrinter, AJobIsPrintedAsUtf8LinesWithoutItsFormFeed) {
   printer.Write("next", 4, {});
   printer.EndJob({});
   EXPECT_EQ(printed, (std::vector<std::string>{"café ╔═╗\nsecond line\n\n", "next"}));
+  // In another code page its characters, as the screen shows them.
+  printer.SetCodePage(*platform::FindCodePage(866));
+  const std::string russian = "\x8C\xA8\xE0 \xC9\xCD\xBB\r\n";
+  printer.Write(russian.data(), russian.size(), {});
+  printer.EndJob({});
+  EXPECT_EQ(printed.back(), "Мир ╔═╗\n");
 }
 
 }  // namespace

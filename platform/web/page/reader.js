@@ -279,7 +279,10 @@
     stage(name, bytes);
     for (const [placeName, placeBytes] of storedPlaces()) stage(placeName, placeBytes);
     canvas.focus();
-    const code = await Module.ccall("ebook_read", "number", ["string"], [name], { async: true });
+    // The code page the page was made for (mkbook export --codepage); 0: the reader guesses.
+    const codePage = Number(carried.dataset.codepage || 0);
+    const code = await Module.ccall("ebook_read", "number", ["string", "number"], [name, codePage],
+                                    { async: true });
     const refusal = Module.UTF8ToString(Module._ebook_refusal());
     reading = false;
     document.body.dataset.exitCode = code;
