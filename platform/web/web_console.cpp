@@ -57,11 +57,18 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now());
 WebConsole::WebConsole(std::function<void()> before_wait)
     : before_wait_(std::move(before_wait)),
       font_(window::BuiltInFont()),
-      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs) {
+      core_([this](int wait_ms) { Pump(wait_ms); }, NowMs) {
   text_.cursor.visible = false;
 }
 
-void WebConsole::Present() {
+// The screen the reader ended on stays on the page.
+WebConsole::~WebConsole() { Draw(); }
+
+// The browser paints the canvas only when the reader gives it its turn, so a frame is drawn
+// there: every screen drawn meanwhile would go unseen.
+void WebConsole::Present() {}
+
+void WebConsole::Draw() {
   if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
   const window::Image frame = window::RenderTextMode(text_, font_, kCellWidth);
   std::vector<std::uint32_t> rgba(frame.pixels.size());
@@ -87,7 +94,6 @@ void WebConsole::Present() {
 void WebConsole::RestoreStartMode() {
   font_ = window::BuiltInFont(codePage());
   font_loaded_ = false;
-  Present();
 }
 
 void WebConsole::CodePageChanged() {
@@ -101,6 +107,7 @@ void WebConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count,
 
 void WebConsole::Pump(int wait_ms) {
   if (wait_ms != 0) {
+    Draw();
     if (before_wait_) before_wait_();
     WaitForEvent(wait_ms);
   }
@@ -155,17 +162,9 @@ void WebConsole::HandlePointer(int x, int y, int width, int height, int button, 
   if (button <= 2) core_.PutButton(kButtons[button], pressed);
 }
 
-void WebConsole::WaitForInput(int wait_ms) {
-  Pump(wait_ms);
-  if (wait_ms != 0) Present();
-}
-
 bool WebConsole::InputWaiting() { return core_.InputWaiting(); }
 
-std::optional<InputEvent> WebConsole::ReadInput(int timeout_ms) {
-  Present();
-  return core_.ReadInput(timeout_ms);
-}
+std::optional<InputEvent> WebConsole::ReadInput(int timeout_ms) { return core_.ReadInput(timeout_ms); }
 
 MouseState WebConsole::ReadMouse() {
   Pump(0);
@@ -184,11 +183,9 @@ bool WebConsole::StopPending() { return core_.StopPending(); }
 std::uint32_t WebConsole::TickCount() { return core_.TickCount(); }
 
 void WebConsole::Delay(int ms) {
-  Present();
   const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(ms, 0));
   for (std::uint64_t now_ms = NowMs(); now_ms < deadline_ms; now_ms = NowMs()) {
     Pump(static_cast<int>(deadline_ms - now_ms));
-    Present();
   }
 }
 

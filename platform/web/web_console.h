@@ -21,6 +21,9 @@ class WebConsole final : public Console {
   // before_wait runs each time the reader is about to wait for the reader's hand (the machine
   // hands the files written meanwhile to the page there).
   explicit WebConsole(std::function<void()> before_wait);
+  WebConsole(const WebConsole&) = delete;
+  WebConsole& operator=(const WebConsole&) = delete;
+  ~WebConsole() override;
 
   TextMemory& Text() override { return text_; }
   void Present() override;
@@ -47,10 +50,11 @@ class WebConsole final : public Console {
   void CodePageChanged() override;
 
  private:
-  // Takes the page's events into the input core; a wait first gives the browser its turn.
+  // The input core's pump: takes the page's events into the core; a wait first draws the
+  // frame and gives the browser its turn.
   void Pump(int wait_ms);
-  // The input core's pump: what came read in, and the canvas drawn again after a wait.
-  void WaitForInput(int wait_ms);
+  // The text memory into the canvas, when it changed since it was last drawn.
+  void Draw();
   void HandleKey(const char* key, const char* code, unsigned modifiers);
   void HandlePointer(int x, int y, int width, int height, int button, bool pressed);
 

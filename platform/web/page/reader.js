@@ -161,6 +161,7 @@
     return btoa(text);
   }
   function fromBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
@@ -309,6 +310,7 @@
   window.addEventListener("resize", fit);
 
   globalThis.Module = {
+    wasmBinary: fromBase64(document.getElementById("reader-wasm").textContent),
     onRuntimeInitialized: function () {
       fit();
       const book = carried.textContent.trim();
