@@ -111,24 +111,16 @@ test("on a touch screen: a tap clicks, a swipe scrolls, the key row and the ques
     const { x, y, width, height } = await button.boundingBox();
     await page.touchscreen.tap(x + width / 2, y + height / 2);
   };
-  const top = async () => Number((await web.rows(page))[24].match(/Top=\s*(\d+)\//)[1]);
 
-  // The key row's Down moves the menu's highlight; a tap anywhere chooses it, as a click does.
+  // The key row's Down moves the menu's highlight, a tap anywhere chooses it as a click does,
+  // and PgDn pages.
   await tapKey("ArrowDown");
   await web.waitForScreen(page, "►  Pears");
   await page.touchscreen.tap(screen.x + screen.width / 2, screen.y + screen.height / 2);
-  await web.waitForScreen(page, "Pear line 1", "Top=");
-  assert.equal(await top(), 1);
+  await web.waitForScreen(page, "Pear line 1", "Top= 1/100");
 
-  // A swipe up of three times 24 pixels scrolls three lines on, while the finger is still down;
-  // the key row pages.
-  await page.touchscreen.touchStart(screen.x + 300, screen.y + 300);
-  await page.touchscreen.touchMove(screen.x + 300, screen.y + 260);
-  await page.touchscreen.touchMove(screen.x + 300, screen.y + 228);
-  await web.waitForScreen(page, "Pear line 4", "Top= 4/100");
-  await page.touchscreen.touchEnd();
   await tapKey("PageDown");
-  await web.waitForScreen(page, "Pear line 28", "Top= 28/100");
+  await web.waitForScreen(page, "Pear line 25", "Top= 25/100");
 
   // No key for F: "abc" opens the text field, and what is typed there goes to the reader, the
   // keys that end a question included; "abc" again closes it.
@@ -144,7 +136,12 @@ test("on a touch screen: a tap clicks, a swipe scrolls, the key row and the ques
   assert.equal(await page.$eval("#typing", (field) => field.hidden), true);
   assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
 
-  await tapKey("Escape");
-  await web.waitForScreen(page, "Enter to Choose");
+  // A swipe up of three times 24 pixels scrolls three lines on, while the finger is still down.
+  // (Last: a tap straight after a swipe may stop the browser's fling and be taken by it.)
+  await page.touchscreen.touchStart(screen.x + 300, screen.y + 300);
+  await page.touchscreen.touchMove(screen.x + 300, screen.y + 260);
+  await page.touchscreen.touchMove(screen.x + 300, screen.y + 228);
+  await web.waitForScreen(page, "Pear line 73", "Top= 73/100");
+  await page.touchscreen.touchEnd();
   assert.deepEqual(page.errors, []);
 });
