@@ -1,7 +1,7 @@
-// make bench: the whole-program figures beside less, the maker's compression, mkbook info over
-// a folder of books beside file(1) and the largest EPUB export, the whole-book search beside
-// grep, then the in-process benchmarks (Google Benchmark), with ExpandText's share of memcpy's
-// speed.
+// make bench: the whole-program figures beside less, the web reader beside the window build,
+// the maker's compression, mkbook info over a folder of books beside file(1) and the largest
+// EPUB export, the whole-book search beside grep, then the in-process benchmarks (Google
+// Benchmark), with ExpandText's share of memcpy's speed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "bench/collection.h"
 #include "bench/side_by_side.h"
+#include "bench/web_beside_window.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ class MedianKeeper : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--window-reader") return bench::RunWindowReader(argv[2]);
   bench::PrintSideBySide();
+  bench::PrintWebBesideWindow();
   bench::PrintCompression();
   bench::PrintCollection();
   bench::PrintBookSearch();

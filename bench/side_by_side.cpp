@@ -287,9 +287,7 @@ void MeasureLargeHeap(const Peer& peer, const Scratch& scratch, Figures& figures
   scratch.ForgetPlace();
 }
 
-struct Summary {
-  double median = 0, low = 0, high = 0;
-};
+}  // namespace
 
 Summary Summarise(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -302,8 +300,6 @@ std::string Format(const Summary& s) {
   std::snprintf(text, sizeof text, "%9.1f [%.1f-%.1f]", s.median, s.low, s.high);
   return text;
 }
-
-}  // namespace
 
 void PrintSideBySide() {
   const Scratch scratch;

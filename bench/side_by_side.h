@@ -2,7 +2,17 @@
 // and gzip -9, and the whole-book search beside grep, printed as tables.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace bench {
+
+// The median of several runs, with the lowest and highest beside it.
+struct Summary {
+  double median = 0, low = 0, high = 0;
+};
+Summary Summarise(std::vector<double> values);
+std::string Format(const Summary& summary);  // "median [lowest-highest]", one decimal
 
 void PrintSideBySide();
 void PrintCompression();

@@ -11,6 +11,7 @@
 
 #include "platform/window/window_console.h"
 #include "platform/window/window_machine.h"
+#include "sdl_input_events.h"
 
 namespace platform::window {
 // A picture in a failure message: its size, not its pixels.
@@ -25,13 +26,6 @@ inline constexpr platform::window::WindowSize kTestWindow{960, 720};
 // Opens the window on the offscreen driver; a failed open fails the test with SDL's reason.
 std::unique_ptr<platform::Machine> OpenWindowMachine(platform::window::WindowOptions options = {});
 platform::window::WindowConsole& WindowOf(platform::Machine& machine);
-
-void PushKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE);
-void PushText(const std::string& utf8);
-void PushMouseButton(int x, int y, int button, bool pressed);
-void PushMotion(int x, int y);
-void PushWheel(int notches);
-void PushQuit();
 
 // The window coordinates of the middle of a text cell.
 SDL_Point CellCentre(platform::window::WindowConsole& console, int column, int row);
