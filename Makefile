@@ -89,8 +89,9 @@ deps-npm:
 bench: build web-test-deps
 	$(BUILD)/bench/ebook_bench
 
-# The README's pictures, taken by the reader itself in its window on a virtual X server.
-tour: build
+# The README's pictures, taken by the reader itself in its window on a virtual X server, and
+# of the web reader's page by its browser test.
+tour: build web-test-deps
 	docs/tour/make-tour.sh $(BUILD)
 
 # Installation: the two programs, their manual pages, the author's manual and the sample book's

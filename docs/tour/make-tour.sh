@@ -1,11 +1,13 @@
 #!/bin/sh
 # Makes the pictures of the README's tour from the real program: the sample guide is built and
 # read in the reader's window on a virtual X server (Xvfb), keys are pressed as a reader presses
-# them (xdotool), and F12 has the window write each picture (EBOOK_SCREENSHOT).
+# them (xdotool), and F12 has the window write each picture (EBOOK_SCREENSHOT); then the web
+# reader's browser test takes the picture of its page.
 #
 #   docs/tour/make-tour.sh [BUILD_DIR]     BUILD_DIR defaults to build; pictures go to docs/tour/
 #
-# Needs the Debian packages xvfb and xdotool (make tour installs them and runs this).
+# Needs the Debian packages xvfb and xdotool, and the browser tests' parts (make tour installs
+# them and runs this).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -75,3 +77,9 @@ picture find                       # the find prompt
 press Return Escape Escape         # find it, leave the chapter, leave the book
 
 for _ in $(seq 30); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; done
+
+# The web reader's picture is taken by its browser test in headless Chromium (the page with the
+# guide's menu and the row of keys for phones), written to docs/tour/web.png.
+(cd "$build" && EBOOK_TOUR_DIR="$out" ctest -R '^web_tour_picture_test$' --output-on-failure >/dev/null) ||
+  { echo "make-tour: the web reader's picture was not taken (make web-test-deps; ctest -R web_tour)"; exit 1; }
+echo "docs/tour/web.png"
