@@ -2,10 +2,11 @@
 // files and the EPUB. Every name stays a plain file name inside the export folder, every file is
 // well-formed UTF-8, the book's texts never turn into markup that runs, every link of the site
 // and of the EPUB leads to one of its documents and to an anchor there, and every XML document
-// of the EPUB is well-formed.
+// of the EPUB is well-formed; its cover is the reader's title screen as mkbook draws it.
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "maker/html_export.h"
 #include "maker/maker_error.h"
 #include "maker/text_export.h"
+#include "mkbook/title_picture.h"
 
 namespace {
 
@@ -154,6 +156,10 @@ void CheckEpub(const std::vector<maker::ZipEntry>& entries) {
   std::map<std::string, const std::string*> by_name;
   for (const maker::ZipEntry& entry : entries) {
     FUZZ_CHECK(by_name.emplace(entry.name, &entry.bytes).second);
+    if (entry.name.ends_with(".png")) {
+      FUZZ_CHECK(entry.bytes.starts_with("\x89PNG\r\n\x1a\n") && !entry.deflate);
+      continue;
+    }
     FUZZ_CHECK(fuzz::StrictUtf8(entry.bytes));
     if (entry.name.ends_with(".xhtml") || entry.name.ends_with(".opf") ||
         entry.name.ends_with(".xml")) {
@@ -175,6 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!view.faults.empty()) return 0;  // refused before any export
   CheckSite(maker::HtmlSite(view));
   CheckFiles(maker::TextExport(view));
-  CheckEpub(maker::EpubEntries(view, "2026-01-01T00:00:00Z"));
+  // A book the reader cannot open to its title screen is refused by mkbook in the reader's words.
+  std::vector<std::uint8_t> cover;
+  try {
+    cover = mkbook::TitleScreenPng({data, size}, *view.codePage);
+  } catch (const std::runtime_error&) {
+    return 0;
+  }
+  CheckEpub(maker::EpubEntries(view, "2026-01-01T00:00:00Z", cover));
   return 0;
 }

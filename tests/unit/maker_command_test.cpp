@@ -16,6 +16,7 @@
 #include "maker/code_page_text.h"
 #include "maker/manifest.h"
 #include "maker/mkbook_command.h"
+#include "mkbook/title_picture.h"
 #include "platform/builtin_font.h"
 #include "support/code_page_books.h"
 #include "support/temp_dir.h"
@@ -45,7 +46,8 @@ class MkbookCommand : public testing::Test {
   Outcome Mkbook(std::vector<std::string> args) {
     std::ostringstream out, err;
     Outcome run;
-    run.code = maker::RunMkbook(std::move(args), viewer_, out, err);
+    // As mkbook's main gives it: the EPUB's cover from the reader's title screen.
+    run.code = maker::RunMkbook(std::move(args), viewer_, out, err, mkbook::TitleScreenPng);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -436,6 +438,10 @@ TEST_F(MkbookCommand, WritesAnEpubAsANewFileOnly) {
   EXPECT_NE(epub.out.find("an EPUB of 2 chapters"), std::string::npos) << epub.out;
   const std::string written = Read(Path("book.epub"));
   EXPECT_EQ(written.substr(0, 4), "PK\x03\x04");
+  EXPECT_NE(written.find("cover.png"), std::string::npos) << "the title screen is its cover";
+  ASSERT_EQ(Mkbook({"export", Path("book.exe"), "--epub", Path("again.epub")}).code,
+            maker::kExitOk);
+  EXPECT_EQ(Read(Path("again.epub")), written) << "exported twice, the same bytes";
 
   // Whatever stands at the name is left as it is: a file, or a link and what it points at.
   fs::create_symlink(Path("elsewhere"), Path("link.epub"));
