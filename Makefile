@@ -3,12 +3,12 @@
 # runs every fuzz target a short while.
 
 # Debian packages, in two lists. RUN_PACKAGES is all `make run` needs: the compiler, the
-# libraries ebook and mkbook are built with (SDL2's headers for the window, zlib and the console
-# fonts for its built-in font). TEST_PACKAGES is what `make build`, `make test`, `make bench` and
-# `make tour` add: the test and benchmark libraries and the real parts the tests reach. A new
-# package goes in the list of the first command that needs it.
+# libraries ebook and mkbook are built with (CUPS's headers for printing, SDL2's for the window,
+# zlib and the console fonts for its built-in font). TEST_PACKAGES is what `make build`, `make
+# test`, `make bench` and `make tour` add: the test and benchmark libraries and the real parts
+# the tests reach. A new package goes in the list of the first command that needs it.
 RUN_PACKAGES := cmake make g++ pkg-config libncurses-dev libtomlplusplus-dev \
-                libsdl2-dev zlib1g-dev console-setup-linux
+                libsdl2-dev zlib1g-dev libcups2-dev console-setup-linux
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                  cups printer-driver-cups-pdf poppler-utils \
                  xvfb xdotool \

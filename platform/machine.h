@@ -322,8 +322,9 @@ class Printer {
   // here: it reads as not ready.
   virtual void Open() = 0;
   // The printer's status before a job: false when it is off line, out of paper, in error, or
-  // when there is no printer at all.
-  virtual bool Ready() = 0;
+  // when there is no printer at all. A printer that must be asked (a print server) asks the
+  // stop check while it waits, and is not ready when the reader wants to stop.
+  virtual bool Ready(const StopCheck& stop) = 0;
   // Sends code page 437 bytes of the current job; the first write after EndJob begins the next
   // job. A failure is a device error (150-162), also when the printer takes nothing for a while.
   virtual Result<std::size_t> Write(const void* data, std::size_t count,

@@ -67,7 +67,6 @@ constexpr SettingRow kSettingRows[] = {
     {"HOME", false, nullptr, [](Settings& s, std::string_view v) { s.home = v; }},
     {"TMPDIR", true, "/tmp", ReadTemporaryDirectory},
     {"NO_COLOR", true, nullptr, [](Settings& s, std::string_view v) { s.no_colour = !v.empty(); }},
-    {"PATH", false, nullptr, [](Settings& s, std::string_view v) { s.path = v; }},
     {"TERM", false, nullptr, [](Settings& s, std::string_view v) { s.term = v; }},
     {"DISPLAY", false, nullptr, [](Settings& s, std::string_view) { s.graphical_display = true; }},
     {"WAYLAND_DISPLAY", false, nullptr,

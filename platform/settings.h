@@ -34,7 +34,6 @@ struct Settings {
   std::optional<std::string> state_home;             // XDG_STATE_HOME: the places' store
   std::optional<std::string> home;                   // HOME: the store without XDG_STATE_HOME
   std::string temporary_directory = "/tmp/";         // TMPDIR; always ends with "/"
-  std::optional<std::string> path;                   // PATH, searched for the print spooler
   std::optional<std::string> term;                   // TERM, named when the terminal is unusable
   bool no_colour = false;                            // NO_COLOR is set and not empty
   bool graphical_display = false;                    // DISPLAY or WAYLAND_DISPLAY is set
@@ -50,7 +49,7 @@ struct Settings {
 struct SettingRow {
   const char* name;
   // The reader's own settings are described in the manual page; the system's common variables
-  // it only consults (PATH, TERM, DISPLAY...) are not.
+  // it only consults (TERM, HOME, DISPLAY...) are not.
   bool described;
   // The default as the manual states it ("default TEXT"), read as a value gives the field's
   // initial value; nullptr where the manual states none.

@@ -257,6 +257,8 @@ bool Toolkit::FileExists(const std::string& name) {
 
 std::string Toolkit::NamePart(const std::string& path) { return machine_.files().NamePart(path); }
 
-bool Toolkit::PrinterReady() { return machine_.printer().Ready(); }
+bool Toolkit::PrinterReady() {
+  return machine_.printer().Ready([this] { return machine_.console().StopPending(); });
+}
 
 }  // namespace screen

@@ -1,23 +1,24 @@
-// The host printer: a device file written raw, or a print command started per job through
-// /bin/sh with the job on a pipe; its output is dropped, as the screen belongs to the reader.
+// The host printer: a CUPS destination, a device file written raw, or a print command started
+// per job through /bin/sh with the job on a pipe; its output is dropped, as the screen belongs
+// to the reader.
 #include "platform/posix/host_printer.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/posix/pipe_signal.h"
 
 namespace platform::posix {
 namespace {
@@ -52,45 +53,26 @@ int UnreadBytes(int pipe_fd) {
 }  // namespace
 
 PrinterTarget ChoosePrinterTarget(const std::optional<std::string>& printer,
-                                  const std::optional<std::string>& charset, bool lp_on_path) {
+                                  const std::optional<std::string>& charset) {
   PrinterTarget target;
-  std::string setting = printer.value_or("");
-  if (setting.empty()) {
-    if (!lp_on_path) return target;
-    setting = "|lp";
-  }
-  if (setting[0] == '|') {
+  const std::string setting = printer.value_or("");
+  if (setting.starts_with('|')) {
     target.name = TrimBlanks(setting.substr(1));
     if (target.name.empty()) return {};
     target.kind = PrinterTarget::Kind::Command;
     target.utf8 = true;
-  } else {
+  } else if (setting.find('/') != std::string::npos) {
     target.kind = PrinterTarget::Kind::Device;
     target.name = setting;
+  } else {
+    target.kind = PrinterTarget::Kind::Destination;
+    target.name = TrimBlanks(setting);
+    target.utf8 = true;
   }
   const std::string wanted = Lower(TrimBlanks(charset.value_or("")));
   if (wanted == "utf-8" || wanted == "utf8") target.utf8 = true;
   if (wanted == "cp437" || wanted == "ibm437" || wanted == "437") target.utf8 = false;
   return target;
-}
-
-bool ExecutableOnPath(const std::string& name, const std::optional<std::string>& path) {
-  const std::string directories = path.value_or("/usr/bin:/bin");
-  std::size_t start = 0;
-  while (start <= directories.size()) {
-    std::size_t end = directories.find(':', start);
-    if (end == std::string::npos) end = directories.size();
-    std::string directory = directories.substr(start, end - start);
-    if (directory.empty()) directory = ".";
-    const std::string candidate = directory + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return true;
-    }
-    start = end + 1;
-  }
-  return false;
 }
 
 bool PrinterStatusReady(int status) {
@@ -119,8 +101,8 @@ void HostPrinter::Open() {
   if (job_pid_ > 0) EndCommand();
   if (device_fd_ >= 0) ::close(device_fd_);
   device_fd_ = -1;
-  target_ = ChoosePrinterTarget(settings_.printer, settings_.printer_charset,
-                                ExecutableOnPath("lp", settings_.path));
+  queue_.CancelJob();
+  target_ = ChoosePrinterTarget(settings_.printer, settings_.printer_charset);
   if (target_.kind == PrinterTarget::Kind::Device) OpenDevice();
 }
 
@@ -134,17 +116,32 @@ bool HostPrinter::OpenDevice() {
   return true;
 }
 
-bool HostPrinter::Ready() {
+// A missing device is a printer switched off; a missing file in a directory that exists is
+// where the reader wants the jobs kept. It is made new, so nothing is written through a link
+// planted at the name.
+bool HostPrinter::CreateOutputFile() {
+  if (errno != ENOENT || target_.name.starts_with("/dev/")) return false;
+  const int fd =
+      ::open(target_.name.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  device_fd_ = fd;
+  return true;
+}
+
+bool HostPrinter::Ready(const StopCheck& stop) {
   switch (target_.kind) {
     case PrinterTarget::Kind::None:
       return false;
     case PrinterTarget::Kind::Command:
       return true;
+    case PrinterTarget::Kind::Destination:
+      return queue_.Ready(target_.name, stop);
     case PrinterTarget::Kind::Device:
       break;
   }
   // A printer switched on after the start is found at the next print.
-  if (device_fd_ < 0 && !OpenDevice()) return false;
+  if (device_fd_ < 0 && !OpenDevice() && !CreateOutputFile()) return false;
   int status = 0;
   if (::ioctl(device_fd_, LPGETSTATUS, &status) != 0) return true;  // no printer port: a file
   return PrinterStatusReady(status);
@@ -248,11 +245,7 @@ void HostPrinter::EndCommand() {
 // SIGPIPE.
 int HostPrinter::WriteFully(int fd, const char* data, std::size_t count,
                             const StopCheck& stop) const {
-  sigset_t pipe_signal;
-  sigset_t previous;
-  ::sigemptyset(&pipe_signal);
-  ::sigaddset(&pipe_signal, SIGPIPE);
-  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  const PipeSignalHeld pipe_signal;
   int result = dos::kOk;
   std::size_t done = 0;
   std::int64_t last_progress_ms = NowMs();
@@ -265,10 +258,6 @@ int HostPrinter::WriteFully(int fd, const char* data, std::size_t count,
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) {
-      if (errno == EPIPE) {
-        const timespec no_wait{};
-        ::sigtimedwait(&pipe_signal, nullptr, &no_wait);  // take the SIGPIPE now pending
-      }
       result = dos::kDeviceWriteFault;
       break;
     }
@@ -283,7 +272,6 @@ int HostPrinter::WriteFully(int fd, const char* data, std::size_t count,
     pollfd ready{fd, POLLOUT, 0};
     ::poll(&ready, 1, kPollStepMs);
   }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return result;
 }
 
@@ -295,6 +283,10 @@ Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count,
   switch (target_.kind) {
     case PrinterTarget::Kind::None:
       return {0, dos::kDeviceWriteFault};
+    case PrinterTarget::Kind::Destination: {
+      const int error = queue_.Write(converted, stop);
+      return {error == dos::kOk ? count : 0, error};
+    }
     case PrinterTarget::Kind::Device:
       if (device_fd_ < 0 && !OpenDevice()) return {0, dos::kDeviceWriteFault};
       fd = device_fd_;
@@ -309,10 +301,14 @@ Result<std::size_t> HostPrinter::Write(const void* data, std::size_t count,
 }
 
 int HostPrinter::EndJob(const StopCheck& stop) {
+  if (target_.kind == PrinterTarget::Kind::Destination) return queue_.EndJob(stop);
   if (job_pid_ < 0) return dos::kOk;
   return FinishCommand(stop);
 }
 
-void HostPrinter::CancelJob() { EndCommand(); }
+void HostPrinter::CancelJob() {
+  EndCommand();
+  queue_.CancelJob();
+}
 
 }  // namespace platform::posix

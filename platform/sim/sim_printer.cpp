@@ -5,7 +5,7 @@
 
 namespace platform::sim {
 
-bool SimPrinter::Ready() {
+bool SimPrinter::Ready(const StopCheck&) {
   ++ready_checks_;
   return ready_;
 }

@@ -17,7 +17,7 @@ class SimPrinter : public Printer {
   using Bytes = std::vector<std::uint8_t>;
 
   void Open() override { ++open_count_; }
-  bool Ready() override;
+  bool Ready(const StopCheck& stop) override;
   // Both ask the stop check first, as a real printer asks it while it waits.
   Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck& stop) override;
   int EndJob(const StopCheck& stop) override;

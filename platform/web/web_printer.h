@@ -18,7 +18,7 @@ class WebPrinter final : public Printer {
   // print gets each finished job's text.
   explicit WebPrinter(std::function<void(const std::string&)> print) : print_(std::move(print)) {}
   void Open() override {}
-  bool Ready() override { return true; }
+  bool Ready(const StopCheck&) override { return true; }
   Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck&) override;
   int EndJob(const StopCheck&) override;
   void CancelJob() override { job_.clear(); }

@@ -1,10 +1,13 @@
 // Printing in a real terminal without a spooler: Print to Disk writing a file in the current
 // directory, Print Screen to a device file getting the raw code page 437 bytes, and print
-// commands that hang or fail never holding or ending the reader.
+// commands and a print server that hang or fail never holding or ending the reader.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,9 +112,10 @@ TEST_F(PrintTerminal, DeviceFileGetsTheRawBytesOfEachJob) {
 }
 
 TEST_F(PrintTerminal, NoPrinterSaysSoAndSendsNothing) {
-  // No setting and no lp on the PATH: there is no printer.
-  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
-                   InBookDir({{"EBOOK_PRINTER", ""}, {"PATH", dir_.string()}}));
+  // No setting, and no print server where CUPS is told to look: there is no printer.
+  PtyTerminal term(
+      EBOOK_BINARY, {(dir_ / "book.exe").string()},
+      InBookDir({{"EBOOK_PRINTER", ""}, {"CUPS_SERVER", (dir_ / "none.sock").string()}}));
   ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
   term.Send("p");
   ASSERT_TRUE(term.WaitForText("Printer not ready", 19)) << term.Dump();
@@ -202,6 +206,44 @@ TEST_F(PrintTerminal, HangingCommandNeverHoldsTheReader) {
     EXPECT_FALSE(JobStillRuns());
     EXPECT_EQ(KeptTopLine(), 7);
   }
+}
+
+// A print server that takes the reader's connection and never answers (a server on a network
+// that went away): while the reader waits to hear whether the printer is ready, an end request
+// or Ctrl-C still acts at once, and the place is kept.
+TEST_F(PrintTerminal, SilentPrintServerNeverHoldsTheReader) {
+  const fs::path socket_path = dir_ / "silent.sock";
+  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 8), 0);  // connections wait in the backlog, never answered
+  for (const bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "SIGTERM");
+    fs::remove(dir_ / "book.BMK");
+    PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                     InBookDir({{"EBOOK_PRINTER", ""}, {"CUPS_SERVER", socket_path.string()}}));
+    ASSERT_TRUE(term.WaitForText("Line 24", 24)) << term.Dump();
+    term.Send("\x1b[6~");
+    ASSERT_TRUE(term.WaitForText("Line 30", 24)) << term.Dump();
+    term.Send("p");
+    term.Settle(300);
+    if (by_break) {
+      term.Send("\x03");
+      ASSERT_TRUE(term.WaitForText("Abnormal exit: - BREAK Key pressed.", 19, 5000)) << term.Dump();
+      term.Send(" ");
+      ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
+      EXPECT_EQ(term.ExitCode(), 1);
+    } else {
+      term.Signal(SIGTERM);
+      ASSERT_TRUE(term.WaitForExit(5000)) << term.Dump();
+    }
+    EXPECT_EQ(KeptTopLine(), 7);
+  }
+  ::close(server);
 }
 
 // A command that fails: its error in the message bar, and the reader goes on reading.

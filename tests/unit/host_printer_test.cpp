@@ -1,9 +1,11 @@
 // The host printer: which target the settings choose, the printer status bits, the UTF-8 a print
-// command gets, and real jobs through a file, a FIFO and shell commands.
+// command gets, real jobs through a file, a FIFO and shell commands, and a CUPS destination
+// without a server (the printing tests reach a real one).
 #include "platform/posix/host_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,31 +33,33 @@ TEST(ChoosePrinterTarget, Cases) {
   struct Case {
     std::optional<std::string> printer;
     std::optional<std::string> charset;
-    bool lp_on_path;
     PrinterTarget target;
   };
   const std::optional<std::string> unset;
   const Case cases[] = {
-      {unset, unset, true, {Kind::Command, "lp", true}},
-      {unset, unset, false, {}},
-      {"", unset, true, {Kind::Command, "lp", true}},  // empty counts as unset
-      {"", unset, false, {}},
-      {"/dev/usb/lp0", unset, false, {Kind::Device, "/dev/usb/lp0", false}},
-      {"|lp -d office", unset, false, {Kind::Command, "lp -d office", true}},
-      {"|  lpr -P x  ", unset, true, {Kind::Command, "lpr -P x", true}},
-      {"|", unset, true, {}},
-      {"| ", unset, true, {}},
-      {"/dev/usb/lp0", "utf-8", false, {Kind::Device, "/dev/usb/lp0", true}},
-      {"/dev/usb/lp0", "UTF8", false, {Kind::Device, "/dev/usb/lp0", true}},
-      {"|cat", "cp437", false, {Kind::Command, "cat", false}},
-      {"|cat", "IBM437", false, {Kind::Command, "cat", false}},
-      {"|cat", "latin1", false, {Kind::Command, "cat", true}},  // unknown: the target's own
-      {unset, "cp437", false, {}},
+      {unset, unset, {Kind::Destination, "", true}},  // CUPS's default destination
+      {"", unset, {Kind::Destination, "", true}},     // empty counts as unset
+      {"office", unset, {Kind::Destination, "office", true}},
+      {" office ", unset, {Kind::Destination, "office", true}},
+      {"lp0", unset, {Kind::Destination, "lp0", true}},  // no "/": a name, never a file here
+      {"/dev/usb/lp0", unset, {Kind::Device, "/dev/usb/lp0", false}},
+      {"out/print.txt", unset, {Kind::Device, "out/print.txt", false}},
+      {"./print.txt", unset, {Kind::Device, "./print.txt", false}},
+      {"|lp -d office", unset, {Kind::Command, "lp -d office", true}},
+      {"|  lpr -P x  ", unset, {Kind::Command, "lpr -P x", true}},
+      {"|/usr/bin/lp", unset, {Kind::Command, "/usr/bin/lp", true}},
+      {"|", unset, {}},
+      {"| ", unset, {}},
+      {"/dev/usb/lp0", "utf-8", {Kind::Device, "/dev/usb/lp0", true}},
+      {"/dev/usb/lp0", "UTF8", {Kind::Device, "/dev/usb/lp0", true}},
+      {"|cat", "cp437", {Kind::Command, "cat", false}},
+      {"|cat", "IBM437", {Kind::Command, "cat", false}},
+      {"|cat", "latin1", {Kind::Command, "cat", true}},  // unknown: the target's own
+      {unset, "cp437", {Kind::Destination, "", false}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.printer.value_or("(unset)") + " / " + c.charset.value_or("(unset)") +
-                 (c.lp_on_path ? " / lp" : " / no lp"));
-    EXPECT_EQ(ChoosePrinterTarget(c.printer, c.charset, c.lp_on_path), c.target);
+    SCOPED_TRACE(c.printer.value_or("(unset)") + " / " + c.charset.value_or("(unset)"));
+    EXPECT_EQ(ChoosePrinterTarget(c.printer, c.charset), c.target);
   }
 }
 
@@ -86,27 +90,11 @@ TEST(PrintableUtf8, GlyphsExceptTheLineAndPageControls) {
             "\u041c\u0438\u0440 \u2554\u2550\u2557\r\n");
 }
 
-TEST(ExecutableOnPath, OnlyExecutableFilesInTheListedDirectories) {
-  test_support::TempDir dir;
-  const auto tool = dir.Write("bin/lp", "#!/bin/sh\n");
-  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
-  dir.Write("plain/lp", "not executable");
-  std::filesystem::create_directories(dir.path() / "dirs/lp");
-  const std::string bin = (dir.path() / "bin").string();
-  const std::string plain = (dir.path() / "plain").string();
-  const std::string dirs = (dir.path() / "dirs").string();
-  EXPECT_TRUE(platform::posix::ExecutableOnPath("lp", plain + ":" + bin));
-  EXPECT_TRUE(platform::posix::ExecutableOnPath("lp", "::" + bin + ":"));
-  EXPECT_FALSE(platform::posix::ExecutableOnPath("lp", plain + ":" + dirs));
-  EXPECT_FALSE(platform::posix::ExecutableOnPath("lp", ""));
-}
-
 class HostPrinterTest : public ::testing::Test {
  protected:
-  // A printer opened with EBOOK_PRINTER set as given and no lp on the PATH.
+  // A printer opened with EBOOK_PRINTER set as given.
   HostPrinter& Printer(const std::string& setting, const std::string& charset = "") {
     settings_.printer = setting;
-    settings_.path = dir_.path().string();
     if (!charset.empty()) settings_.printer_charset = charset;
     printer_.Open();
     return printer_;
@@ -120,30 +108,19 @@ class HostPrinterTest : public ::testing::Test {
   HostPrinter printer_{settings_};
 };
 
-TEST_F(HostPrinterTest, NoSettingAndNoLpIsNotReady) { EXPECT_FALSE(Printer("").Ready()); }
-
-TEST_F(HostPrinterTest, DefaultIsLpWhenItIsOnThePath) {
-  const auto lp = dir_.Write("lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\n");
-  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
-  // The shell that starts the command searches the process's own PATH.
-  struct PathInFront {
-    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
-    explicit PathInFront(const std::string& dir) {
-      ::setenv("PATH", (dir + ":" + saved).c_str(), 1);
-    }
-    ~PathInFront() { ::setenv("PATH", saved.c_str(), 1); }
-  } path_in_front(dir_.path().string());
-  HostPrinter& printer = Printer("");
-  ASSERT_TRUE(printer.Ready());
-  EXPECT_EQ(Send(printer, "\x82\f\r\n"), 0);
-  EXPECT_EQ(printer.EndJob({}), 0);
-  EXPECT_EQ(FileText(dir_.path() / "spooled"), "\u00e9\f\r\n");
+TEST_F(HostPrinterTest, DestinationWithoutPrintServerIsNotReady) {
+  // libcups reads where its server is once, at its first call in the process: this one.
+  ::setenv("CUPS_SERVER", (dir_.path() / "no-server.sock").c_str(), 1);
+  EXPECT_FALSE(Printer("").Ready({}));
+  EXPECT_FALSE(Printer("office").Ready({}));
+  EXPECT_EQ(Send(printer_, "x\r\n"), platform::dos::kDeviceWriteFault);
+  EXPECT_EQ(printer_.EndJob({}), 0);  // no job was begun
 }
 
 TEST_F(HostPrinterTest, DeviceFileGetsTheRawBytesAppended) {
   const auto device = dir_.Write("lp0", "before;");
   HostPrinter& printer = Printer(device.string());
-  ASSERT_TRUE(printer.Ready());  // a plain file answers no status request: ready
+  ASSERT_TRUE(printer.Ready({}));  // a plain file answers no status request: ready
   EXPECT_EQ(Send(printer, "Caf\x82\r\n"), 0);
   EXPECT_EQ(Send(printer, "\f\r\n"), 0);
   EXPECT_EQ(printer.EndJob({}), 0);
@@ -157,29 +134,49 @@ TEST_F(HostPrinterTest, DeviceWithUtf8Override) {
   EXPECT_EQ(FileText(device), "\u00e9");
 }
 
-TEST_F(HostPrinterTest, MissingDeviceOrFifoWithoutReaderIsNotReady) {
-  EXPECT_FALSE(Printer((dir_.path() / "absent").string()).Ready());
-  // Never created behind the reader's back: a missing device stays missing.
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "absent"));
-  const std::string fifo = (dir_.path() / "fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(Printer(fifo).Ready());                  // and the open did not hang
-  EXPECT_FALSE(Printer(dir_.path().string()).Ready());  // a directory is no printer
+TEST_F(HostPrinterTest, MissingFileIsCreatedAndEachJobAppended) {
+  const auto file = dir_.path() / "jobs.txt";
+  HostPrinter& printer = Printer(file.string());
+  EXPECT_FALSE(std::filesystem::exists(file));  // not at the start: at the first print
+  ASSERT_TRUE(printer.Ready({}));
+  EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::regular);
+  EXPECT_EQ(Send(printer, "one\r\n\f\r\n"), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);
+  ASSERT_TRUE(printer.Ready({}));
+  EXPECT_EQ(Send(printer, "two\r\n\f\r\n"), 0);
+  EXPECT_EQ(printer.EndJob({}), 0);
+  EXPECT_EQ(FileText(file), "one\r\n\f\r\ntwo\r\n\f\r\n");
+  // A later start appends to the file the first one made.
+  HostPrinter& again = Printer(file.string());
+  ASSERT_TRUE(again.Ready({}));
+  EXPECT_EQ(Send(again, "three"), 0);
+  EXPECT_EQ(FileText(file), "one\r\n\f\r\ntwo\r\n\f\r\nthree");
 }
 
-TEST_F(HostPrinterTest, DeviceFoundAtTheNextPrintWhenItAppearsLater) {
-  const auto later = dir_.path() / "lp0";
-  HostPrinter& printer = Printer(later.string());
-  EXPECT_FALSE(printer.Ready());
-  dir_.Write("lp0", "");
-  EXPECT_TRUE(printer.Ready());
+TEST_F(HostPrinterTest, WhatIsNoPrinterIsNotReadyAndNothingIsCreated) {
+  // A device that is not there is a printer switched off: /dev is never written into.
+  const std::string device = "/dev/ebook-no-such-printer-" + std::to_string(::getpid());
+  EXPECT_FALSE(Printer(device).Ready({}));
+  EXPECT_FALSE(std::filesystem::exists(device));
+  // A file in a directory that does not exist.
+  EXPECT_FALSE(Printer((dir_.path() / "absent/jobs.txt").string()).Ready({}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "absent"));
+  // A link to nowhere is never followed to make its target.
+  std::filesystem::create_symlink(dir_.path() / "elsewhere.txt", dir_.path() / "dangling.txt");
+  EXPECT_FALSE(Printer((dir_.path() / "dangling.txt").string()).Ready({}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "elsewhere.txt"));
+  // A FIFO nobody reads (and the open did not hang), and a directory.
+  const std::string fifo = (dir_.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(Printer(fifo).Ready({}));
+  EXPECT_FALSE(Printer(dir_.path().string()).Ready({}));
 }
 
 TEST_F(HostPrinterTest, CommandRunsOncePerJobAndGetsUtf8) {
   const auto out = dir_.path() / "jobs";
   HostPrinter& printer = Printer("|cat >> '" + out.string() + "'; echo ended >> '" + out.string() +
                                  "'; echo noise; echo more noise >&2");
-  ASSERT_TRUE(printer.Ready());
+  ASSERT_TRUE(printer.Ready({}));
   EXPECT_EQ(Send(printer, "one \xC4\r\n"), 0);
   EXPECT_EQ(Send(printer, "\f\r\n"), 0);
   EXPECT_EQ(printer.EndJob({}), 0);

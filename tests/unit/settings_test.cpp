@@ -71,7 +71,6 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
       {"XDG_STATE_HOME", "/home/r/.state", [](Settings& s) { s.state_home = "/home/r/.state"; }},
       {"HOME", "/home/r", [](Settings& s) { s.home = "/home/r"; }},
       {"COMSPEC", "/bin/bash", [](Settings& s) { s.comspec = "/bin/bash"; }},
-      {"PATH", "/usr/bin:/bin", [](Settings& s) { s.path = "/usr/bin:/bin"; }},
       {"TERM", "vt100", [](Settings& s) { s.term = "vt100"; }},
       {"NO_COLOR", "1", [](Settings& s) { s.no_colour = true; }},
       {"NO_COLOR", "", [](Settings&) {}},

@@ -269,7 +269,7 @@ TEST(SimSettings, NamesAreCaseInsensitive) {
   SimMachine machine;
   machine.SetEnv("comspec", "C:\\COMMAND.COM");
   EXPECT_EQ(machine.settings().comspec, "C:\\COMMAND.COM");
-  EXPECT_EQ(machine.settings().path, std::nullopt);
+  EXPECT_EQ(machine.settings().term, std::nullopt);
   EXPECT_THROW(machine.SetEnv("NO_SUCH_SETTING", "x"), std::invalid_argument);
 }
 
