@@ -3,6 +3,7 @@
 // the page names, else the one the reader guesses), its commands never run. The result is the program's exit code; a file that holds no book is refused in the
 // bare viewer's words, which the page shows.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -24,6 +25,22 @@ extern "C" {
 
 void ebook_stage_file(const char* name, const std::uint8_t* bytes, std::size_t size) {
   staged_files.emplace_back(name, std::string(reinterpret_cast<const char*>(bytes), size));
+}
+
+// What the page keeps a book's places under: FNV-1a over the bytes of the file staged as `name`,
+// and its size ("0a1b2c3d-12345"); empty when no such file is staged.
+const char* ebook_book_digest(const char* name) {
+  static std::string digest;
+  digest.clear();
+  for (const auto& [file_name, bytes] : staged_files) {
+    if (file_name != name) continue;
+    std::uint32_t hash = 0x811c9dc5u;
+    for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x01000193u;
+    char text[32];
+    std::snprintf(text, sizeof text, "%08x-%zu", static_cast<unsigned>(hash), bytes.size());
+    digest = text;
+  }
+  return digest.c_str();
 }
 
 // Why the last book was not read; empty when it was.

@@ -167,13 +167,6 @@
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     return bytes;
   }
-  // Places are kept per book: by a digest of the book's bytes, so two books of one name keep
-  // their own.
-  function digest(bytes) {
-    let hash = 0x811c9dc5;
-    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193);
-    return (hash >>> 0).toString(16).padStart(8, "0") + "-" + bytes.length;
-  }
   function storedPlaces() {
     const places = [];
     try {
@@ -275,9 +268,11 @@
     picker.hidden = true;
     say("");
     const name = driveName(fileName);
-    storagePrefix = "ebook/" + digest(bytes) + "/";
     document.title = fileName;
     stage(name, bytes);
+    // Places are kept per book: by a digest of the book's bytes, so two books of one name keep
+    // their own.
+    storagePrefix = "ebook/" + Module.ccall("ebook_book_digest", "string", ["string"], [name]) + "/";
     for (const [placeName, placeBytes] of storedPlaces()) stage(placeName, placeBytes);
     canvas.focus();
     // The code page the page was made for (mkbook export --codepage); 0: the reader guesses.
