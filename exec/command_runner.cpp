@@ -14,9 +14,11 @@ constexpr char kSwapFileStem[] = "~zktemp.00";
 constexpr std::size_t kParagraphBytes = 16;
 
 // The lowest free name ~zktemp.001 to ~zktemp.009 in the swap directory; the search finds
-// hidden and system files too. Nothing when all nine exist.
+// hidden and system files too. Nothing when all nine exist or there is no swap directory.
 std::optional<std::string> FreeSwapFileName(screen::Session& session) {
-  const std::string stem = session.machine.process().SwapDirectory() + kSwapFileStem;
+  const std::string directory = session.machine.process().SwapDirectory();
+  if (directory.empty()) return std::nullopt;
+  const std::string stem = directory + kSwapFileStem;
   for (char digit = '1'; digit <= '9'; ++digit) {
     const std::string name = stem + digit;
     if (!session.toolkit.FileExists(name)) return name;
@@ -28,11 +30,11 @@ std::string Comspec(screen::Session& session) {
   return session.machine.settings().comspec.value_or(std::string());
 }
 
-// The run time's own execute, for the road without a swap.
+// The run time's own execute, for the road without a swap. The interpreter's path is given
+// whole: cut, it would name another program or none.
 void ExecuteDirectly(screen::Session& session, const std::string& program,
                      const std::string& tail) {
-  session.machine.process().Execute(program.substr(0, kMaxExecutePath),
-                                    tail.substr(0, kMaxCommandTail));
+  session.machine.process().Execute(program, tail.substr(0, kMaxCommandTail));
 }
 
 // Whether the book's commands may run; asks the reader when that is still open.
@@ -88,21 +90,21 @@ void RunCommand(screen::Session& session, CommandRunnerState& runner, const std:
   if (!directory.ok()) rt.RunError(directory.error);
   const std::uint8_t attribute = rt.TextAttribute();
 
-  const std::optional<std::string> swap_file_name = FreeSwapFileName(session);
-  if (!swap_file_name) return;
-  // A refused book's commands are skipped as if no swap file name were free.
   if (!CommandsAllowed(session, runner, c)) return;
 
+  // Without a free name, or a swap that cannot be prepared or written out (a full disk, a file
+  // size limit), the command runs without a swap: nobody else's files can switch it off.
+  const std::optional<std::string> swap_file_name = FreeSwapFileName(session);
   const SwapHooks& hooks = runner.hooks;
-  if (hooks.prepare && hooks.prepare(rt.heap().HeapTop(), *swap_file_name)) {
+  bool ran = false;
+  if (swap_file_name && hooks.prepare && hooks.prepare(rt.heap().HeapTop(), *swap_file_name)) {
     platform::Process& process = session.machine.process();
     process.SwapVectors();
-    hooks.execute(Comspec(session), "/c" + c);
+    ran = hooks.execute(Comspec(session), "/c" + c) != kNotRun;
     process.SwapVectors();
     hooks.release();
-  } else {
-    RunCommandWithoutSwap(session, c);
   }
+  if (!ran) RunCommandWithoutSwap(session, c);
 
   rt.SetTextAttribute(attribute);
   if (const int error = files.ChangeDirectory(directory.value)) rt.RunError(error);

@@ -13,7 +13,6 @@
 namespace exec {
 
 constexpr std::size_t kMaxCommandLine = 255;
-constexpr std::size_t kMaxExecutePath = 79;
 
 // Binds the hooks to the swapping executor's operations on state.
 void BindSwapHooks(SwapHooks& hooks, screen::Session& session, ExecutorState& state);

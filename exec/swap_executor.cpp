@@ -133,12 +133,12 @@ std::uint16_t ExecuteSwapped(screen::Session& session, ExecutorState& state,
 
   platform::Process& process = session.machine.process();
   r.savedBlockSize = process.ProgramBlockSize();
-  const std::string program_path = program.substr(0, kMaxProgramPath);
   const std::string command_tail = tail.substr(0, kMaxCommandTail);
   // The block ends where the region starts: the whole arena goes to the child.
   if (process.ResizeProgramBlock(0) != platform::dos::kOk) return r.result;
 
-  const int error = process.Execute(program_path, command_tail);
+  // The program's path is given whole: cut, it would name another program or none.
+  const int error = process.Execute(program, command_tail);
   r.result = static_cast<std::uint16_t>(error);
 
   if (process.ResizeProgramBlock(r.savedBlockSize) != platform::dos::kOk) {

@@ -14,7 +14,6 @@ namespace exec {
 
 constexpr std::size_t kFilePieceBytes = 32'768;
 constexpr std::size_t kMaxSwapFileName = 79;
-constexpr std::size_t kMaxProgramPath = 63;
 constexpr std::size_t kMaxCommandTail = 126;
 // The ends when the reader's memory cannot be made whole after a child.
 constexpr int kExitBlockNotRegrown = 255;

@@ -274,8 +274,9 @@ class Process {
   // DOS load and execute: runs program with the command tail (at most 126 characters) and waits
   // for it. 0 when the child ran, else the DOS error code; the child's own exit code is not kept.
   virtual int Execute(const std::string& program, const std::string& tail) = 0;
-  // Where swap files go: the sim keeps DOS's root of the current drive, the host the temporary
-  // directory. Ends with a directory separator.
+  // Where swap files go: the sim keeps DOS's root of the current drive, the host a directory of
+  // the user's own. Ends with a directory separator; empty when no directory is safe for them
+  // (commands then run without a swap file).
   virtual std::string SwapDirectory() = 0;
 
   // Expanded memory: 16 KB logical pages of a handle, seen through the physical pages of the

@@ -48,6 +48,12 @@ void ReadTemporaryDirectory(Settings& settings, std::string_view value) {
   settings.temporary_directory = directory;
 }
 
+// The user's runtime directory as the desktop session names it; only an absolute one is taken,
+// and an empty one is none, as the desktop's base directory rules say.
+void ReadRuntimeDirectory(Settings& settings, std::string_view value) {
+  if (value.starts_with('/')) settings.runtime_directory = std::string(value);
+}
+
 // name, described in the manual, the manual's default, how a value is read
 constexpr SettingRow kSettingRows[] = {
     {"EBOOK_HEAP_KB", true, "512", ReadHeapKb},
@@ -66,6 +72,7 @@ constexpr SettingRow kSettingRows[] = {
     {"XDG_STATE_HOME", true, nullptr, [](Settings& s, std::string_view v) { s.state_home = v; }},
     {"HOME", false, nullptr, [](Settings& s, std::string_view v) { s.home = v; }},
     {"TMPDIR", true, "/tmp", ReadTemporaryDirectory},
+    {"XDG_RUNTIME_DIR", true, nullptr, ReadRuntimeDirectory},
     {"NO_COLOR", true, nullptr, [](Settings& s, std::string_view v) { s.no_colour = !v.empty(); }},
     {"TERM", false, nullptr, [](Settings& s, std::string_view v) { s.term = v; }},
     {"DISPLAY", false, nullptr, [](Settings& s, std::string_view) { s.graphical_display = true; }},

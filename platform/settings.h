@@ -34,6 +34,7 @@ struct Settings {
   std::optional<std::string> state_home;             // XDG_STATE_HOME: the places' store
   std::optional<std::string> home;                   // HOME: the store without XDG_STATE_HOME
   std::string temporary_directory = "/tmp/";         // TMPDIR; always ends with "/"
+  std::optional<std::string> runtime_directory;      // XDG_RUNTIME_DIR: the user's own files
   std::optional<std::string> term;                   // TERM, named when the terminal is unusable
   bool no_colour = false;                            // NO_COLOR is set and not empty
   bool graphical_display = false;                    // DISPLAY or WAYLAND_DISPLAY is set

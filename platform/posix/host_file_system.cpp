@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/posix/signals.h"
+
 namespace platform::posix {
 namespace {
 
@@ -116,6 +118,7 @@ int DosErrorFromErrno(int error_number, bool directory_missing) {
 HostFileSystem::~HostFileSystem() {
   for (const FileHandle file : open_) ::close(file);
   for (const std::string& path : swap_files_) ::unlink(path.c_str());
+  if (!swap_files_.empty()) ForgetEmergencyRemoval();
 }
 
 int HostFileSystem::ErrorFor(int error_number, const std::string& posix_path) const {
@@ -181,6 +184,7 @@ Result<FileHandle> HostFileSystem::CreateSwapFile(const std::string& path, std::
   if (fd < 0) return {-1, ErrorFor(errno, posix)};
   open_.insert(fd);
   swap_files_.insert(posix);
+  RemoveOnEmergency(posix.c_str());  // the reader's memory is never left behind by a crash
   return {fd, dos::kOk};
 }
 
@@ -247,7 +251,7 @@ int HostFileSystem::Erase(const std::string& path) {
   const std::string posix = PosixPath(path);
   if (IsDirectory(posix)) return dos::kAccessDenied;
   if (::unlink(posix.c_str()) != 0) return ErrorFor(errno, posix);
-  swap_files_.erase(posix);
+  if (swap_files_.erase(posix) != 0) ForgetEmergencyRemoval();
   return dos::kOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ void SetDisposition(int signal_number, void (*handler)(int), struct sigaction* p
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal_number, &action, previous);
+}
+
+// A directory of the user's alone: made 0700 when missing; one that is a link, belongs to someone
+// else or lets others in is refused, since whoever can write there could take the swap file's
+// names or read the reader's memory.
+bool PrivateDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  const bool own = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) &&
+                   status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+  ::close(fd);
+  return own;
 }
 
 }  // namespace
@@ -102,7 +117,13 @@ int HostProcess::ResizeProgramBlock(std::size_t size_bytes) {
   return dos::kOk;
 }
 
-std::string HostProcess::SwapDirectory() { return settings_.temporary_directory; }
+std::string HostProcess::SwapDirectory() {
+  const std::string directory =
+      settings_.runtime_directory
+          ? *settings_.runtime_directory + "/ebook"
+          : settings_.temporary_directory + "ebook-" + std::to_string(::geteuid());
+  return PrivateDirectory(directory) ? directory + "/" : std::string();
+}
 
 void HostProcess::SwapVectors() {
   if (!child_vectors_) {

@@ -38,7 +38,8 @@ std::vector<std::string> ChildArguments(const std::string& program, const std::s
 class HostProcess final : public ProcessWithoutExpandedMemory {
  public:
   // The console is handed to each child and taken back afterwards.
-  // Swap files go to the settings' temporary directory.
+  // Swap files go to a directory of the user's own: XDG_RUNTIME_DIR/ebook, else
+  // TMPDIR/ebook-UID.
   HostProcess(Console& console, const StartSignals& start, const Settings& settings)
       : console_(console), start_(start), settings_(settings) {}
 

@@ -1,14 +1,16 @@
-// Signal handlers and the emergency hooks. Everything a handler touches is a lock-free atomic or
+// Signal handlers, the emergency hooks and the file removed on an emergency end. Everything a handler touches is a lock-free atomic or
 // a plain value written before the handlers are installed.
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace platform::posix {
@@ -23,6 +25,9 @@ int g_wake[2] = {-1, -1};
 std::terminate_handler g_previous_terminate = nullptr;
 std::atomic<void (*)()> g_emergency_hook{nullptr};
 std::atomic<void (*)()> g_give_back_hook{nullptr};
+// The path is written only while the flag is down, so a handler never reads half of it.
+char g_removal_path[PATH_MAX] = {};
+std::atomic<bool> g_removal_set{false};
 
 // Faults, and SIGQUIT, which asks for a core dump: they take their course once the terminal is
 // back.
@@ -35,6 +40,7 @@ constexpr int kEndSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2,   
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 
 void EmergencyRestore() {
+  if (g_removal_set.exchange(false)) ::unlink(g_removal_path);
   if (void (*hook)() = g_emergency_hook.load()) hook();
   if (void (*hook)() = g_give_back_hook.load()) hook();
 }
@@ -131,6 +137,15 @@ void InstallSignalHandlers() {
 void SetEmergencyHook(void (*hook)()) { g_emergency_hook = hook; }
 
 void SetGiveBackHook(void (*hook)()) { g_give_back_hook = hook; }
+
+void RemoveOnEmergency(const char* path) {
+  g_removal_set = false;
+  if (std::strlen(path) >= sizeof g_removal_path) return;
+  std::strcpy(g_removal_path, path);
+  g_removal_set = true;
+}
+
+void ForgetEmergencyRemoval() { g_removal_set = false; }
 
 bool EndRequested() { return g_end_requested; }
 

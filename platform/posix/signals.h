@@ -16,6 +16,11 @@ void InstallSignalHandlers();
 void SetEmergencyHook(void (*hook)());
 // Runs after that hook on every emergency end: the give-back of the terminal, when one was taken.
 void SetGiveBackHook(void (*hook)());
+// A file removed on every emergency end (the swap file holding the reader's memory while a
+// child runs), until it is forgotten; one at a time. A path longer than the system allows is
+// not kept.
+void RemoveOnEmergency(const char* path);
+void ForgetEmergencyRemoval();
 
 bool EndRequested();     // a signal asking the reader to end arrived
 bool TakeResize();       // true once after each SIGWINCH

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -61,6 +62,8 @@ class SimProcess : public Process {
   void SetExpandedMemory(std::uint16_t pages, std::uint16_t frame_segment = kDefaultFrameSegment);
   // The next call of op fails with the code, without any effect.
   void FailNext(ProcessOp op, int code);
+  // Where swap files go ("\\" until told otherwise); empty: nowhere.
+  void SetSwapDirectory(std::string directory) { swap_directory_ = std::move(directory); }
   std::uint16_t freePages() const { return free_pages_; }
   int allocatedHandles() const { return static_cast<int>(handles_.size()); }
   int mapCalls() const { return map_calls_; }
@@ -79,7 +82,7 @@ class SimProcess : public Process {
   int ResizeProgramBlock(std::size_t size_bytes) override;
   void SwapVectors() override { vectors_swapped_ = !vectors_swapped_; }
   int Execute(const std::string& program, const std::string& tail) override;
-  std::string SwapDirectory() override { return "\\"; }
+  std::string SwapDirectory() override { return swap_directory_; }
   bool ExpandedMemoryPresent() override { return ems_present_; }
   Result<std::uint16_t> AllocatePages(std::uint16_t pages) override;
   Result<std::uint16_t> PageFrameSegment() override;
@@ -113,6 +116,7 @@ class SimProcess : public Process {
   PageMap mapped_{};
   std::vector<std::byte> unmapped_frame_ = std::vector<std::byte>(kFramePages * kEmsPageBytes);
   int map_calls_ = 0;
+  std::string swap_directory_ = "\\";
 };
 
 }  // namespace platform::sim

@@ -1,5 +1,5 @@
-// The command runner on the sim machine: the swap-file name it picks, the tails the interpreter
-// gets on each road, what it puts back after a child, the heap after a block that did not grow
+// The command runner on the sim machine: the swap-file name it picks, the command run without a
+// swap when none can be had, the tails the interpreter gets on each road, what it puts back after a child, the heap after a block that did not grow
 // again, and the reader's consent to a book's commands.
 #include "exec/command_runner.h"
 
@@ -37,19 +37,49 @@ TEST(RunCommand, TheSwapFileTakesTheFirstFreeDigitHiddenFilesIncluded) {
   EXPECT_TRUE(r.machine.FileExists("C:\\~ZKTEMP.002"));
 }
 
-TEST(RunCommand, AllNineNamesTakenSkipsTheCommand) {
-  Runner r;
-  for (char d = '1'; d <= '9'; ++d) {
-    r.machine.simFiles().AddFile(std::string("C:\\~ZKTEMP.00") + d, "x",
-                                 d % 2 ? platform::attr::kHidden : platform::attr::kArchive);
+// Files of anyone's (or crashed readers') never switch the book's commands off: without a free
+// name, or a swap directory, the command runs without a swap.
+TEST(RunCommand, AllNineNamesTakenOrNoSwapDirectoryRunsTheCommandWithoutASwap) {
+  for (const bool names_taken : {true, false}) {
+    Runner r;
+    if (names_taken) {
+      for (char d = '1'; d <= '9'; ++d) {
+        r.machine.simFiles().AddFile(std::string("C:\\~ZKTEMP.00") + d, "x",
+                                     d % 2 ? platform::attr::kHidden : platform::attr::kArchive);
+      }
+    } else {
+      r.process().SetSwapDirectory("");
+    }
+    r.machine.simFiles().AddDirectory("C:\\BOOKS");
+    r.machine.files().ChangeDirectory("C:\\BOOKS");
+    r.run_time.SetTextAttribute(0x1e);
+    r.FillRegion(100);
+    r.Run("PROG");
+    ASSERT_EQ(r.calls().size(), 1u) << names_taken;
+    EXPECT_EQ(r.calls()[0].tail, " /c PROG") << names_taken;
+    EXPECT_EQ(r.machine.files().CurrentDirectory().value, "C:\\BOOKS") << names_taken;
+    EXPECT_EQ(r.run_time.TextAttribute(), 0x1e) << names_taken;
   }
-  r.machine.simFiles().AddDirectory("C:\\BOOKS");
-  r.machine.files().ChangeDirectory("C:\\BOOKS");
-  r.run_time.SetTextAttribute(0x1e);
-  r.Run("PROG");
-  EXPECT_TRUE(r.calls().empty());
-  EXPECT_EQ(r.machine.files().CurrentDirectory().value, "C:\\BOOKS");
-  EXPECT_EQ(r.run_time.TextAttribute(), 0x1e);
+}
+
+// A swap file that takes the region only in part (a disk that fills, a file size limit): the
+// command still runs, without the swap, and the file is gone.
+TEST(RunCommand, ASwapFileThatCannotBeWrittenRunsTheCommandWithoutIt) {
+  for (const bool short_write : {true, false}) {
+    Runner r;
+    r.FillRegion(5000);
+    r.machine.simFiles().SetFreeSpace('C', 6000);  // enough to create it
+    if (short_write) {
+      r.machine.FailNext(platform::sim::FileOp::Write, platform::dos::kDiskFull);
+    } else {
+      r.process().FailNext(ProcessOp::Resize, platform::sim::SimProcess::kInsufficientMemory);
+    }
+    r.Run("PROG");
+    ASSERT_EQ(r.calls().size(), 1u) << short_write;
+    EXPECT_EQ(r.calls()[0].tail, " /c PROG") << short_write;
+    EXPECT_FALSE(r.machine.FileExists("C:\\~ZKTEMP.001")) << short_write;
+    EXPECT_EQ(r.process().ProgramBlockSize(), exec_test::kHeapBytes) << short_write;
+  }
 }
 
 TEST(RunCommand, TheInterpreterGetsOneTailWithASwapAndAnotherWithout) {
@@ -78,16 +108,23 @@ TEST(RunCommand, TheInterpreterGetsOneTailWithASwapAndAnotherWithout) {
   }
 }
 
-TEST(RunCommand, WithoutASwapThePathIsCutTo79AndTheTailTo126) {
-  Runner r;
-  r.machine.simFiles().SetFreeSpace('C', 0);
-  const std::string comspec = "C:\\" + std::string(90, 'I');
-  r.machine.SetEnv("COMSPEC", comspec);
-  r.process().AddProgram(comspec.substr(0, 79));
-  r.Run(std::string(200, 'c'));
-  ASSERT_EQ(r.calls().size(), 1u);
-  EXPECT_EQ(r.calls()[0].program, comspec.substr(0, 79));
-  EXPECT_EQ(r.calls()[0].tail, " /c " + std::string(122, 'c'));
+// A long COMSPEC (an interpreter deep in a directory tree) runs on both roads; only the tail
+// keeps DOS's 126 characters.
+TEST(RunCommand, TheInterpreterPathIsGivenWholeAndTheTailCutTo126) {
+  for (const std::uint64_t free_bytes : {std::uint64_t{1'000'000}, std::uint64_t{0}}) {
+    Runner r;
+    r.machine.simFiles().SetFreeSpace('C', free_bytes);
+    const std::string comspec = "C:\\" + std::string(100, 'I');
+    r.machine.SetEnv("COMSPEC", comspec);
+    r.process().AddProgram(comspec);
+    r.FillRegion(100);
+    r.Run(std::string(200, 'c'));
+    ASSERT_EQ(r.calls().size(), 1u) << free_bytes;
+    EXPECT_EQ(r.calls()[0].program, comspec) << free_bytes;
+    EXPECT_EQ(r.calls()[0].tail, free_bytes ? "/c" + std::string(124, 'c')
+                                            : " /c " + std::string(122, 'c'))
+        << free_bytes;
+  }
 }
 
 TEST(RunCommand, DirectoryColoursAndCursorArePutBackAfterTheChild) {

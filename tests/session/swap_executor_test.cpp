@@ -274,14 +274,16 @@ TEST(SwapExecute, TheExpandedMemoryPageMapIsPutBack) {
   EXPECT_EQ(s.process().MappedAt(0), before);
 }
 
-TEST(SwapExecute, PathAndTailAreCutTo63And126Characters) {
+// A path cut short would name another program, or none: an interpreter deep in a directory
+// tree would never run.
+TEST(SwapExecute, ThePathIsGivenWholeAndTheTailCutTo126Characters) {
   Swap s;
-  const std::string path = "C:\\" + std::string(70, 'P');
-  s.process().AddProgram(path.substr(0, 63));
+  const std::string path = "C:\\" + std::string(100, 'P');
+  s.process().AddProgram(path);
   ASSERT_TRUE(s.Prepare(100));
   EXPECT_EQ(s.Execute(path, std::string(130, 't')), 0);
   ASSERT_EQ(s.process().calls().size(), 1u);
-  EXPECT_EQ(s.process().calls()[0].program, path.substr(0, 63));
+  EXPECT_EQ(s.process().calls()[0].program, path);
   EXPECT_EQ(s.process().calls()[0].tail, std::string(126, 't'));
 }
 

@@ -61,6 +61,9 @@ TEST(Settings, EachValueAsTheRecordHoldsIt) {
       {"TMPDIR", "relative/dir", [](Settings&) {}},
       {"TMPDIR", "/var/tmp", [](Settings& s) { s.temporary_directory = "/var/tmp/"; }},
       {"TMPDIR", "/run/user/1000/", [](Settings& s) { s.temporary_directory = "/run/user/1000/"; }},
+      {"XDG_RUNTIME_DIR", "", [](Settings&) {}},
+      {"XDG_RUNTIME_DIR", "run/user/0", [](Settings&) {}},
+      {"XDG_RUNTIME_DIR", "/run/user/0", [](Settings& s) { s.runtime_directory = "/run/user/0"; }},
       {"EBOOK_SCREENSHOT", "", [](Settings&) {}},
       {"EBOOK_SCREENSHOT", "page.png", [](Settings& s) { s.screenshot_path = "page.png"; }},
       // The display and the printer settings are judged where they are used, with their words.
