@@ -107,6 +107,11 @@ class Console {
   // nothing to hand over keep the defaults.
   virtual void ReleaseTerminal() {}
   virtual void ReclaimTerminal() {}
+  // A child program runs (the host waits for it): a console that stays in sight (the window)
+  // shows the command line over its screen until it is called with none, and answers true; the
+  // host then keeps it answering (Delay) while the child runs, and its break and end requests
+  // reach the child. A console that hands its terminal to the child answers false.
+  virtual bool ShowRunningCommand(const std::optional<std::string>&) { return false; }
   // Keeps the message of the program's end to show again once the terminal is given back (the
   // host prints it on the normal screen and to standard error), so it outlives the book's
   // screen. Answers true while nothing of the screen can be seen (a terminal too small for it):

@@ -1,7 +1,8 @@
 // Child programs on POSIX. The terminal goes to the child in the mode the reader found it in
 // and comes back redrawn; the reader ignores Ctrl-C and Ctrl-\ meanwhile (the child gets them,
-// as under a shell); a child that cannot exec reports why through a pipe and leaves with _exit,
-// never through the reader's own exit chain.
+// as under a shell). A console that stays in sight (the window) shows the command and keeps
+// answering, and closing it ends the command. A child that cannot exec reports why through a
+// pipe and leaves with _exit, never through the reader's own exit chain.
 #include "platform/posix/host_process.h"
 
 #include <fcntl.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/posix/host_file_system.h"
 
@@ -22,6 +25,9 @@ namespace {
 constexpr int kInsufficientMemory = 8;
 constexpr int kBadFormat = 11;
 constexpr char kDefaultShell[] = "/bin/sh";
+// How often a watched child is looked at, and how long it has to end when asked.
+constexpr int kWatchStepMs = 20;
+constexpr std::chrono::milliseconds kEndGrace{500};
 
 int DosErrorOfExec(int error_number) {
   switch (error_number) {
@@ -149,8 +155,13 @@ int HostProcess::Execute(const std::string& program, const std::string& tail) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return kInsufficientMemory;
   console_.RestoreStartMode();
+  const bool watched = console_.ShowRunningCommand(
+      arguments.size() == 3 && arguments[1] == "-c" ? arguments[2] : tail);
   const pid_t child = ::fork();
   if (child == 0) {
+    // A watched child gets a process group of its own, so that ending it reaches whatever it
+    // started too; the terminal's children stay in the reader's, the terminal's foreground.
+    if (watched) ::setpgid(0, 0);
     start_.RestoreInChild();
     // Nothing of the reader's but the terminal reaches the child (the book file, the swap file).
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -159,6 +170,7 @@ int HostProcess::Execute(const std::string& program, const std::string& tail) {
     [[maybe_unused]] const ssize_t n = ::write(report[1], &error_number, sizeof error_number);
     ::_exit(127);
   }
+  if (watched && child > 0) ::setpgid(child, child);  // whichever side comes first
   ::close(report[1]);
   int result = dos::kOk;
   if (child < 0) {
@@ -169,13 +181,41 @@ int HostProcess::Execute(const std::string& program, const std::string& tail) {
     while ((n = ::read(report[0], &error_number, sizeof error_number)) < 0 && errno == EINTR) {
     }
     if (n == static_cast<ssize_t>(sizeof error_number)) result = DosErrorOfExec(error_number);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (watched) {
+      WatchChild(child);
+    } else {
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
     }
   }
   ::close(report[0]);
+  if (watched) console_.ShowRunningCommand(std::nullopt);
   console_.Present();  // the terminal taken back, the whole text memory drawn again
   return result;
+}
+
+// The console keeps answering while the child runs. Ctrl-C interrupts the command, as it would
+// under a shell, and the reader goes on; an end request (the window closed, SIGTERM) ends the
+// command, SIGKILL after a grace, and stays for the reader, which then ends keeping its place.
+void HostProcess::WatchChild(pid_t child) {
+  const auto signal_child = [child](int signal_number) {
+    ::kill(-child, signal_number);
+    ::kill(child, signal_number);  // in case it could not be given its own group
+  };
+  std::optional<std::chrono::steady_clock::time_point> kill_at;
+  while (true) {
+    const pid_t done = ::waitpid(child, nullptr, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return;
+    if (console_.TakeBreak()) signal_child(SIGINT);
+    if (!kill_at && console_.StopPending()) {
+      signal_child(SIGTERM);
+      signal_child(SIGCONT);  // a stopped command could not act on it
+      kill_at = std::chrono::steady_clock::now() + kEndGrace;
+    }
+    if (kill_at && std::chrono::steady_clock::now() >= *kill_at) signal_child(SIGKILL);
+    console_.Delay(kWatchStepMs);
+  }
 }
 
 }  // namespace platform::posix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class HostProcess final : public ProcessWithoutExpandedMemory {
   std::string SwapDirectory() override;
 
  private:
+  void WatchChild(pid_t child);
+
   Console& console_;
   const StartSignals& start_;
   const Settings& settings_;

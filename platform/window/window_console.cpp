@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/posix/signals.h"
 #include "platform/window/builtin_font.h"
+#include "platform/window/command_box.h"
 #include "platform/window/png_file.h"
 #include "platform/window/sdl_library.h"
 
@@ -96,23 +97,28 @@ bool WindowConsole::KeepEndMessage(const std::string& text) {
   return false;
 }
 
+TextMemory WindowConsole::Shown() const {
+  return running_command_ ? WithCommandBox(text_, *running_command_) : text_;
+}
+
 void WindowConsole::Present() {
-  if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
+  const TextMemory screen = Shown();
+  if (shown_ && *shown_ == screen && shown_font_ == font_) return;
   SDL_Surface* surface = Sdl().GetWindowSurface(window_);
   if (surface == nullptr) return;  // minimised, or the driver has none now: drawn when it comes
-  const Image frame = RenderTextMode(text_, font_, options_.cell_width);
+  const Image frame = RenderTextMode(screen, font_, options_.cell_width);
   const Image image = ScaleToWindow(frame, surface->w, surface->h);
   if (SDL_MUSTLOCK(surface)) Sdl().LockSurface(surface);
   Sdl().ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
                       image.width * 4, surface->format->format, surface->pixels, surface->pitch);
   if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
   Sdl().UpdateWindowSurface(window_);
-  shown_ = text_;
+  shown_ = screen;
   shown_font_ = font_;
 }
 
 Image WindowConsole::TextModePicture() const {
-  return RenderTextMode(text_, font_, options_.cell_width);
+  return RenderTextMode(Shown(), font_, options_.cell_width);
 }
 
 Image WindowConsole::WindowImage() {
@@ -132,6 +138,14 @@ void WindowConsole::RestoreStartMode() {
   font_ = BuiltInFont(codePage());
   font_loaded_ = false;
   Present();
+}
+
+// The window stays in sight while a command runs: it shows the command and keeps answering
+// (the host pumps it through Delay), so it can be redrawn, and closed to end the command.
+bool WindowConsole::ShowRunningCommand(const std::optional<std::string>& command) {
+  running_command_ = command;
+  Present();
+  return true;
 }
 
 void WindowConsole::CodePageChanged() {

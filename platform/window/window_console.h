@@ -2,7 +2,8 @@
 // screen with a real code page 437 font, keys as DOS keyboard pairs (typed characters through
 // the system's keyboard layout), the mouse over the text cells, the tick clock, and closing the
 // window as the request to end. Alt-Enter switches full screen; with a picture file set, F12
-// (and an end asked from outside) writes the window's image to it.
+// (and an end asked from outside) writes the window's image to it. While a book's command runs
+// the window shows it in a box and goes on answering.
 #pragma once
 
 #include <SDL.h>
@@ -47,6 +48,7 @@ class WindowConsole final : public Console {
   void Present() override;
   bool ColourDisplay() const override { return true; }
   void RestoreStartMode() override;
+  bool ShowRunningCommand(const std::optional<std::string>& command) override;
 
   bool MousePresent() const override { return true; }
   bool InputWaiting() override;
@@ -87,6 +89,8 @@ class WindowConsole final : public Console {
   void HandleText(const char* utf8);
   void HandleMouse(int window_x, int window_y, std::optional<int> button, bool pressed);
   void SavePicture();
+  // What the window shows: the text memory, with the running command's box over it.
+  TextMemory Shown() const;
   std::pair<int, int> CellAt(int window_x, int window_y);
 
   WindowOptions options_;
@@ -95,6 +99,7 @@ class WindowConsole final : public Console {
   FontPatterns font_{};
   bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the window shows; none: draw it all again
+  std::optional<std::string> running_command_;  // a book's command runs meanwhile
   FontPatterns shown_font_{};
   InputCore core_;
   bool swallow_text_ = false;  // text input of the last key press is not typed text

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/machine.h"
 
@@ -19,6 +20,9 @@ class ForwardingConsole : public platform::Console {
   void RestoreStartMode() override { inner_.RestoreStartMode(); }
   void ReleaseTerminal() override { inner_.ReleaseTerminal(); }
   void ReclaimTerminal() override { inner_.ReclaimTerminal(); }
+  bool ShowRunningCommand(const std::optional<std::string>& command) override {
+    return inner_.ShowRunningCommand(command);
+  }
   bool KeepEndMessage(const std::string& text) override { return inner_.KeepEndMessage(text); }
   bool MousePresent() const override { return inner_.MousePresent(); }
   bool InputWaiting() override { return inner_.InputWaiting(); }

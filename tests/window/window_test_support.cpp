@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace platform::window {
 void PrintTo(const Image& image, std::ostream* out) {
@@ -32,6 +34,14 @@ std::unique_ptr<platform::Machine> OpenWindowMachine(platform::window::WindowOpt
                   << error.what();
     throw;
   }
+}
+
+bool ProcessGone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field;
+  std::string name;
+  char state = 0;
+  return !(stat >> pid_field >> name >> state) || state == 'Z';
 }
 
 WindowConsole& WindowOf(platform::Machine& machine) {

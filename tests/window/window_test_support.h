@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <ostream>
@@ -26,6 +27,9 @@ inline constexpr platform::window::WindowSize kTestWindow{960, 720};
 // Opens the window on the offscreen driver; a failed open fails the test with SDL's reason.
 std::unique_ptr<platform::Machine> OpenWindowMachine(platform::window::WindowOptions options = {});
 platform::window::WindowConsole& WindowOf(platform::Machine& machine);
+
+// The process is gone, or only waits for its parent to take its exit status.
+bool ProcessGone(pid_t pid);
 
 // The window coordinates of the middle of a text cell.
 SDL_Point CellCentre(platform::window::WindowConsole& console, int column, int row);

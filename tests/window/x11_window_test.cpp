@@ -1,7 +1,9 @@
 // The ebook program in a window on a real X server (Xvfb), driven by xdotool as a reader's
 // keyboard: a book started without a terminal opens its window by itself at twice the size on
 // a full HD screen, the keys come through X11's own keyboard handling (Alt with a letter types
-// nothing), F12 writes the picture, and SIGTERM ends it in good order after a last picture.
+// nothing), F12 writes the picture, and SIGTERM ends it in good order after a last picture; a
+// book's command shows in the window, which answers meanwhile, and SIGTERM ends the command and
+// the reader with the place kept.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -194,6 +196,85 @@ TEST(X11Window, ABookStartedWithoutATerminalOpensItsWindowAndTakesTheKeysOfX) {
   EXPECT_EQ(WaitFor(reader), 0);
   EXPECT_EQ(ReadPng(picture), back) << "the last picture shows the page as it was";
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "orchard.BMK")) << "the place was kept";
+}
+
+// The reader's X server, with a book of 40 lines whose word on line 30 runs a command.
+class X11Command : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(x_.display().empty())
+        << "this test needs an X server to open the window on: Debian's xvfb (and xdotool)";
+    maker::BookSource source;
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 40; ++n) lines.push_back("Line " + std::to_string(n) + " of apples");
+    lines[29] += " and |trees|";
+    source.AddChapter("Apples", lines);
+    source.AddChapter("Pears", {"Pears"});
+    source.dictionary = maker::CompileDictionary("@ Trees\n # sh child.sh\n", "dictionary.txt");
+    const std::vector<std::uint8_t> bytes = maker::BuildBook(source, maker::MinimalDosStub());
+    std::ofstream(book_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir_.path() / "child.sh") << "echo $$ > child.pid; exec sleep 1000\n";
+    std::filesystem::create_directory(dir_.path() / "run");
+    std::filesystem::permissions(dir_.path() / "run", std::filesystem::perms::owner_all);
+  }
+  std::string FileText(const std::string& name) const {
+    std::ifstream file(dir_.path() / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  XServer x_;
+  test_support::TempDir dir_;
+  const std::string book_ = (dir_.path() / "orchard").string();
+};
+
+TEST_F(X11Command, ABookCommandShowsInTheWindowWhichAnswersAndSigtermEndsBothKeepingThePlace) {
+  const std::string picture = (dir_.path() / "picture.png").string();
+  const pid_t reader =
+      Spawn({EBOOK_BINARY, "--allow-commands", book_},
+            Environment({"DISPLAY=" + x_.display(), "EBOOK_SCREENSHOT=" + picture,
+                         "EBOOK_BOOKMARKS=.", "XDG_RUNTIME_DIR=" + (dir_.path() / "run").string(),
+                         "LSAN_OPTIONS=suppressions=" X11_LEAKS_SUPPRESSIONS},
+                        {"EBOOK_DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
+            dir_.path().string());
+  ASSERT_GT(reader, 0);
+  const std::string window = XdoTool(x_.display(), "search --sync --name orchard");
+  ASSERT_FALSE(window.empty()) << "no window named after the book opened";
+  const std::string id = window.substr(0, window.find('\n'));
+  const auto picture_after = [&](const std::string& keys) {
+    std::filesystem::remove(picture);
+    if (!keys.empty()) XdoTool(x_.display(), "key --window " + id + " " + keys);
+    XdoTool(x_.display(), "key --window " + id + " F12");
+    for (int i = 0; i < 300 && !std::filesystem::exists(picture); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    return ReadPng(picture);
+  };
+  const platform::FontPatterns& font = platform::window::BuiltInFont();
+
+  picture_after("Return");
+  const Image page = picture_after("Next");
+  // The command runs; the window takes F12 meanwhile and shows it in its box.
+  XdoTool(x_.display(), "key --window " + id + " h");
+  for (int i = 0; i < 500 && FileText("child.pid").empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(FileText("child.pid").empty()) << "the command did not start";
+  const Image running = picture_after("");
+  EXPECT_NE(RowShowing(running, font, "A command of this book is running"), 0);
+  EXPECT_NE(RowShowing(running, font, "sh child.sh"), 0);
+
+  std::filesystem::remove(picture);
+  ::kill(reader, SIGTERM);
+  EXPECT_EQ(WaitFor(reader), 0) << "the reader did not end on SIGTERM while its command ran";
+  EXPECT_TRUE(window_test::ProcessGone(std::stoi(FileText("child.pid")))) << "the command runs on";
+  EXPECT_EQ(ReadPng(picture), running) << "the last picture shows the command's box";
+  // The place kept is the page the command was started from.
+  const std::string place = FileText("orchard.BMK");
+  ASSERT_EQ(place.size(), 500u) << "the place was not kept";
+  const int top = static_cast<unsigned char>(place[0]) | static_cast<unsigned char>(place[1]) << 8;
+  EXPECT_GT(top, 1);
+  EXPECT_TRUE(PictureShows(page, font, 1, 1, "Line " + std::to_string(top) + " of apples"))
+      << "kept line " << top;
 }
 
 }  // namespace
