@@ -53,8 +53,8 @@ class HostPrinter final : public Printer {
   ~HostPrinter() override;
 
   void Open() override;
-  // A destination is asked at every print; a device or file path is opened at the first print
-  // that finds it (a missing file is created then, and jobs are appended to it).
+  // A destination is asked at every print; a device or file that was not there at the start
+  // is looked for again at each print (a missing file is created then, and jobs are appended).
   bool Ready(const StopCheck& stop) override;
   Result<std::size_t> Write(const void* data, std::size_t count, const StopCheck& stop) override;
   int EndJob(const StopCheck& stop) override;
@@ -63,7 +63,8 @@ class HostPrinter final : public Printer {
 
  private:
   bool OpenDevice();
-  // A path that does not exist, outside /dev, made a new plain file (never through a link).
+  // Straight after OpenDevice failed: a path that does not exist, outside /dev, made a new
+  // plain file (never through a link).
   bool CreateOutputFile();
   bool StartCommand();
   // Waits until the command has read its input, closes it and waits for the command's end: 0

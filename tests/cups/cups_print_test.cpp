@@ -23,6 +23,8 @@
 
 #include "maker/book_source.h"
 #include "maker/dos_stub.h"
+#include "platform/posix/host_printer.h"
+#include "platform/settings.h"
 #include "terminal/pty_terminal.h"
 
 namespace {
@@ -108,6 +110,8 @@ class CupsPrint : public ::testing::Test {
         << " is missing or empty): its start, the test cups_server_start, failed or did not run";
     ASSERT_TRUE(fs::exists(server_ / "cups.sock")) << "no CUPS socket in " << server_;
     socket_ = (server_ / "cups.sock").string();
+    // The host printer tested in this process finds the server as the reader does.
+    ::setenv("CUPS_SERVER", socket_.c_str(), 1);
     // The reader finds its destination as CUPS's own tools do: no caller's choice may leak in.
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
@@ -389,6 +393,35 @@ TEST_F(CupsPrint, PrinterNotReadyAndTheReaderGoesOn) {
   }
   EXPECT_TRUE(Jobs(stopped).empty());
   EXPECT_TRUE(Jobs(rejecting).empty());
+}
+
+// The host printer on its own: a job given up (after a failure or a stop) is cancelled on the
+// server, and a queue that starts rejecting jobs after the readiness test fails the print with
+// a device error instead of losing it without a word.
+TEST_F(CupsPrint, JobGivenUpIsCancelledAndRefusedJobFails) {
+  const std::string queue = AddQueue("cancel");
+  platform::Settings settings;
+  settings.printer = queue;
+  platform::posix::HostPrinter printer(settings);
+  printer.Open();
+  const std::string line = "Line 1\r\n";
+  ASSERT_TRUE(printer.Ready({}));
+  EXPECT_EQ(printer.Write(line.data(), line.size(), {}).error, 0);
+  printer.CancelJob();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<Job> jobs = Jobs(queue);
+        return jobs.size() == 1 && jobs[0].state == IPP_JSTATE_CANCELED;
+      },
+      20))
+      << Lpstat("-W all -o " + queue);
+
+  ASSERT_TRUE(printer.Ready({}));
+  Admin("cupsreject " + queue);
+  EXPECT_EQ(printer.Write(line.data(), line.size(), {}).error, platform::dos::kDeviceWriteFault);
+  printer.CancelJob();
+  EXPECT_FALSE(printer.Ready({}));
+  EXPECT_EQ(Jobs(queue).size(), 1u);
 }
 
 }  // namespace
