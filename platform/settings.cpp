@@ -75,6 +75,9 @@ constexpr SettingRow kSettingRows[] = {
     {"XDG_RUNTIME_DIR", true, nullptr, ReadRuntimeDirectory},
     {"NO_COLOR", true, nullptr, [](Settings& s, std::string_view v) { s.no_colour = !v.empty(); }},
     {"TERM", false, nullptr, [](Settings& s, std::string_view v) { s.term = v; }},
+    {"LC_ALL", false, nullptr, [](Settings& s, std::string_view v) { s.lc_all = v; }},
+    {"LC_CTYPE", false, nullptr, [](Settings& s, std::string_view v) { s.lc_ctype = v; }},
+    {"LANG", false, nullptr, [](Settings& s, std::string_view v) { s.lang = v; }},
     {"DISPLAY", false, nullptr, [](Settings& s, std::string_view) { s.graphical_display = true; }},
     {"WAYLAND_DISPLAY", false, nullptr,
      [](Settings& s, std::string_view) { s.graphical_display = s.wayland_display = true; }},
@@ -99,6 +102,23 @@ Settings ReadSettingsFromEnvironment() {
     const char* value = std::getenv(name.c_str());
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
   });
+}
+
+bool LocaleIsUtf8(const Settings& settings) {
+  std::string_view name;
+  for (const auto* variable : {&settings.lc_all, &settings.lc_ctype, &settings.lang}) {
+    if (*variable && !(*variable)->empty()) {
+      name = **variable;
+      break;
+    }
+  }
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string codeset;  // "UTF-8", "utf8" and "UTF8" are one
+  for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+    if (c != '-' && c != '_') codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return codeset == "utf8";
 }
 
 bool ApplySetting(Settings& settings, const std::string& name, std::string_view value) {

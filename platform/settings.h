@@ -36,6 +36,9 @@ struct Settings {
   std::string temporary_directory = "/tmp/";         // TMPDIR; always ends with "/"
   std::optional<std::string> runtime_directory;      // XDG_RUNTIME_DIR: the user's own files
   std::optional<std::string> term;                   // TERM, named when the terminal is unusable
+  std::optional<std::string> lc_all;                 // LC_ALL, LC_CTYPE and LANG: the locale,
+  std::optional<std::string> lc_ctype;               // whose character set the terminal and
+  std::optional<std::string> lang;                   // the messages are sent in
   bool no_colour = false;                            // NO_COLOR is set and not empty
   bool graphical_display = false;                    // DISPLAY or WAYLAND_DISPLAY is set
   bool wayland_display = false;                      // WAYLAND_DISPLAY is set
@@ -67,6 +70,12 @@ using VariableLookup = std::function<std::optional<std::string>(const std::strin
 // The settings from the given variables; ReadSettingsFromEnvironment reads the process's own.
 Settings ReadSettings(const VariableLookup& lookup);
 Settings ReadSettingsFromEnvironment();
+// The locale's character set is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and
+// not empty names one (C.UTF-8, en_US.utf8). Without any, the locale is C, whose character set
+// is ASCII. The name decides, not the system's locale files: a UTF-8 locale that is not
+// installed still tells how the terminal shows characters.
+bool LocaleIsUtf8(const Settings& settings);
+
 // One setting read into settings as ReadSettings reads it (names are case-sensitive); false
 // for a name that is not a setting.
 bool ApplySetting(Settings& settings, const std::string& name, std::string_view value);

@@ -133,8 +133,11 @@ bool FrameEncoder::Margins() const { return codes_.columns > kColumns || codes_.
 
 std::string FrameEncoder::HandBack() {
   Draft draft{state_, ""};
+  const Pen::Set set = draft.state.pen.set;
   draft.state.pen = Pen{};
+  draft.state.pen.set = set;
   SetAttribute(draft, kNormal);
+  SetCharacterSet(draft, false);
   Forget();
   return draft.bytes;
 }
@@ -178,16 +181,31 @@ void FrameEncoder::SetAttribute(Draft& draft, std::uint8_t attribute) const {
   if (!pen.known || (pen.bold && !wanted.bold) || (pen.underline && !wanted.underline) ||
       (pen.reverse && !wanted.reverse)) {
     codes += codes_.attributes_off;
+    const Pen::Set set = pen.set;
     pen = Pen{};
     pen.known = true;
+    // Turning the attributes off may leave the line-drawing set too (xterm's and the VT100's
+    // do), or not.
+    pen.set = set == Pen::Set::Normal ? set : Pen::Set::Unknown;
   }
   if (colours && pen.foreground != wanted.foreground) codes += codes_.foreground[foreground];
   if (colours && pen.background != wanted.background) codes += codes_.background[background];
   if (wanted.bold && !pen.bold) codes += codes_.bold;
   if (wanted.underline && !pen.underline) codes += codes_.underline;
   if (wanted.reverse && !pen.reverse) codes += codes_.reverse;
+  wanted.set = pen.set;
   pen = wanted;
   draft.bytes += MergedSgr(codes);
+}
+
+// Only a terminal without UTF-8 has a line-drawing set to switch to: for any other, nothing.
+void FrameEncoder::SetCharacterSet(Draft& draft, bool line_drawing) const {
+  if (codes_.line_drawing_off.empty()) return;
+  const Pen::Set wanted = line_drawing ? Pen::Set::LineDrawing : Pen::Set::Normal;
+  Pen::Set& set = draft.state.pen.set;
+  if (set == wanted) return;
+  draft.bytes += line_drawing ? codes_.line_drawing_on : codes_.line_drawing_off;
+  set = wanted;
 }
 
 // The shortest way from the cursor's place (where known) to the cell: absolute, along the row
@@ -243,7 +261,7 @@ void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) cons
   auto changed = [&](int column) {
     return state.cells[Index(column, row)] != Packed(target.At(column, row));
   };
-  auto blank = [&](int column) { return codes_.glyphs[target.At(column, row).character] == " "; };
+  auto blank = [&](int column) { return codes_.glyphs.bytes[target.At(column, row).character] == " "; };
 
   // The row's blank end in one colour may be erased rather than written.
   const std::uint8_t end_attribute = target.At(kColumns, row).attribute;
@@ -262,7 +280,8 @@ void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) cons
     const bool last_column = column + origin_.column_offset == codes_.columns;
     if (codes_.last_cell_scrolls && row + origin_.row_offset == codes_.rows && last_column) return;
     SetAttribute(draft, cell.attribute);
-    draft.bytes += codes_.glyphs[cell.character];
+    SetCharacterSet(draft, codes_.glyphs.line_drawing[cell.character]);
+    draft.bytes += codes_.glyphs.bytes[cell.character];
     // At the terminal's last column the cursor waits to wrap: its place is not relied on.
     state.column = last_column ? 0 : column + 1;
   };
@@ -287,7 +306,7 @@ void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) cons
       std::size_t again = 0;
       bool same_colour = true;
       for (int c = column; c < next; ++c) {
-        again += codes_.glyphs[target.At(c, row).character].size();
+        again += codes_.glyphs.bytes[target.At(c, row).character].size();
         same_colour =
             same_colour && target.At(c, row).attribute == target.At(column - 1, row).attribute;
       }
@@ -449,8 +468,10 @@ bool FrameEncoder::ClearFirst(Draft& draft, const TextMemory& target) const {
   if (codes_.clear.empty()) return false;
   if (Margins()) {
     draft.bytes += codes_.attributes_off + codes_.clear;
+    const Pen::Set set = draft.state.pen.set;
     draft.state.pen = Pen{};
     draft.state.pen.known = true;
+    draft.state.pen.set = set == Pen::Set::Normal ? set : Pen::Set::Unknown;
     draft.state.cells.fill(Colours() ? kUnknown : static_cast<std::uint16_t>(' ' | kNormal << 8));
     draft.state.row = 0;  // home is the terminal's, not the text memory's
     draft.state.column = 0;
@@ -460,7 +481,7 @@ bool FrameEncoder::ClearFirst(Draft& draft, const TextMemory& target) const {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = target.At(column, row);
-      if (codes_.glyphs[cell.character] == " ") ++blanks[cell.attribute];
+      if (codes_.glyphs.bytes[cell.character] == " ") ++blanks[cell.attribute];
     }
   }
   std::uint8_t fill =

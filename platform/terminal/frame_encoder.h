@@ -15,6 +15,13 @@
 
 namespace platform::terminal {
 
+// What each character of the text memory is sent as: its bytes, and whether they are drawn
+// from the terminal's line-drawing set (switched to before them and back after).
+struct Glyphs {
+  std::array<std::string, 256> bytes;
+  std::array<bool, 256> line_drawing{};
+};
+
 // The control strings of one terminal, read from its terminfo entry by the console (tests give
 // ANSI ones). An empty string or function is a capability the terminal lacks; the functions
 // (rows and columns 1-based) are asked once for each value the frames use.
@@ -39,7 +46,9 @@ struct TerminalCodes {
   bool bright_foregrounds = false;      // 16 foregrounds; else bright is bold
   bool back_colour_erase = false;       // erased and inserted cells take the background colour
   bool last_cell_scrolls = false;       // writing the bottom-right cell scrolls the screen
-  std::array<std::string, 256> glyphs;  // a character of the text memory to the terminal's bytes
+  std::string line_drawing_on;          // to the line-drawing set, and back to the normal one
+  std::string line_drawing_off;
+  Glyphs glyphs;
   int columns = kColumns;               // the terminal's size; the text memory is centred in it
   int rows = kRows;
 };
@@ -71,7 +80,7 @@ class FrameEncoder {
   FrameEncoder& operator=(const FrameEncoder&) = delete;
 
   // Another code page: the characters the bytes are drawn as (the caller draws all again).
-  void SetGlyphs(const std::array<std::string, 256>& glyphs) { codes_.glyphs = glyphs; }
+  void SetGlyphs(const Glyphs& glyphs) { codes_.glyphs = glyphs; }
   // The terminal was resized: its contents are unknown, and the next frame clears it and draws
   // the text memory centred anew.
   void SetTerminalSize(int columns, int rows);
@@ -101,6 +110,8 @@ class FrameEncoder {
     bool bold = false;
     bool underline = false;
     bool reverse = false;
+    // The terminal draws from its line-drawing set; where not known, it is switched explicitly.
+    enum class Set { Unknown, Normal, LineDrawing } set = Set::Unknown;
   };
   struct State {
     std::array<std::uint16_t, kColumns * kRows> cells{};
@@ -127,6 +138,7 @@ class FrameEncoder {
 
   void MoveTo(Draft& draft, int row, int column) const;
   void SetAttribute(Draft& draft, std::uint8_t attribute) const;
+  void SetCharacterSet(Draft& draft, bool line_drawing) const;
   void DrawRow(Draft& draft, const TextMemory& target, int row) const;
   void DrawChanges(Draft& draft, const TextMemory& target) const;
   void ShiftBand(Draft& draft, const TextMemory& target, int top, int bottom, int shift) const;

@@ -85,6 +85,7 @@ HostConsole::HostConsole(const HostOptions& options, const Settings& settings)
   }
   mouse_ = options.mouse_enabled;
   no_colour_ = settings.no_colour;
+  utf8_locale_ = LocaleIsUtf8(settings);
   Activate();
 }
 
@@ -106,6 +107,8 @@ void HostConsole::Activate() {
     ArmTerminalGuard(kOutputFd, start_settings_);
     reader_settings_ = ReaderSettings(start_settings_);
     console_codes_ = ReadConsoleCodes();
+    charset_ = ReadTerminalCharset(utf8_locale_);
+    console_codes_.enter += charset_.enable;
     SetUpColours();
     mouse_ = mouse_ && console_codes_.mouse;
     ReadSize();
@@ -119,7 +122,7 @@ void HostConsole::Activate() {
   active_ = true;
   cursor_visibility_ = -1;
   if (!encoder_) {
-    encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_, codePage()));
+    encoder_.emplace(ReadTerminalCodes(NewlineReturns(), colour_, codePage(), charset_));
     encoder_->SetTerminalSize(columns_, rows_);
     decoder_.SetScreenOrigin(encoder_->origin().column_offset, encoder_->origin().row_offset);
   }
@@ -194,7 +197,7 @@ void HostConsole::WriteFrame(const std::string& bytes) {
 
 void HostConsole::CodePageChanged() {
   decoder_.SetCodePage(codePage());
-  if (encoder_) encoder_->SetGlyphs(TerminalGlyphs(codePage()));
+  if (encoder_) encoder_->SetGlyphs(TerminalGlyphs(codePage(), charset_));
   if (hand_over_ != nullptr) hand_over_->CodePageChanged(codePage());
   full_redraw_ = true;
 }

@@ -100,6 +100,8 @@ class HostConsole final : public Console {
   termios start_settings_{};
   termios reader_settings_{};  // the start settings without echo, line editing, signal keys
   ConsoleCodes console_codes_;
+  bool utf8_locale_ = true;  // else the terminal is sent ASCII and its line-drawing set
+  TerminalCharset charset_;
   int columns_ = kColumns;  // the terminal's size
   int rows_ = kRows;
   bool notice_shown_ = false;

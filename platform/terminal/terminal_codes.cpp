@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ascii_stand_in.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_capabilities.h"
 
@@ -55,12 +56,12 @@ std::function<std::string(int)> WithParameter(const char* name, int offset,
   };
 }
 
-// Each character in UTF-8, whatever the locale says: the glyphs are always drawn as Unicode.
-std::string Glyph(const CodePage& code_page, std::uint8_t character) {
-  char32_t glyph = code_page.ToUnicode(character);
-  if (glyph < 0x20) glyph = U' ';
+// A character in UTF-8, or in ASCII as its stand-in.
+std::string Character(char32_t code_point, const TerminalCharset& charset) {
+  if (!charset.utf8) return std::string(1, AsciiStandIn(code_point));
+  if (code_point < 0x20) code_point = U' ';
   std::string bytes;
-  AppendUtf8(bytes, glyph);
+  AppendUtf8(bytes, code_point);
   return bytes;
 }
 
@@ -100,14 +101,53 @@ int CursesColour(int dos_colour) {
   return kCurses[dos_colour & 7];
 }
 
-std::array<std::string, 256> TerminalGlyphs(const CodePage& code_page) {
-  std::array<std::string, 256> glyphs;
-  for (int c = 0; c < 256; ++c)
-    glyphs[static_cast<std::size_t>(c)] = Glyph(code_page, static_cast<std::uint8_t>(c));
+TerminalCharset ReadTerminalCharset(bool utf8_locale) {
+  TerminalCharset charset;
+  charset.utf8 = utf8_locale;
+  if (utf8_locale) return charset;
+  // Pairs of a VT100 character and the terminal's; a terminal's that is a control (the Linux
+  // console's arrows) or past 7 bits where 0x80-0x9F are controls is left out.
+  const std::string acsc = Capability("acsc");
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto vt100 = static_cast<unsigned char>(acsc[i]);
+    const auto own = static_cast<unsigned char>(acsc[i + 1]);
+    if (vt100 < 0x80 && ((own >= 0x20 && own < 0x7f) || own >= 0xa0))
+      charset.pieces[vt100] = static_cast<char>(own);
+  }
+  charset.enable = Plain("enacs");
+  charset.on = Plain("smacs");
+  charset.off = Plain("rmacs");
+  return charset;
+}
+
+Glyphs TerminalGlyphs(const CodePage& code_page, const TerminalCharset& charset) {
+  Glyphs glyphs;
+  for (std::size_t c = 0; c < 256; ++c) {
+    const char32_t code_point = code_page.ToUnicode(static_cast<std::uint8_t>(c));
+    const char piece = charset.utf8 ? 0 : LineDrawingPiece(code_point);
+    const char own = piece != 0 ? charset.pieces[static_cast<unsigned char>(piece)] : 0;
+    // A set that is switched to must be switched back; without smacs it is always there.
+    const bool switched = !charset.on.empty();
+    if (own != 0 && (!switched || !charset.off.empty())) {
+      glyphs.bytes[c] = std::string(1, own);
+      glyphs.line_drawing[c] = switched;
+    } else {
+      glyphs.bytes[c] = Character(code_point, charset);
+    }
+  }
   return glyphs;
 }
 
-TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours, const CodePage& code_page) {
+std::string TerminalText(const CodePage& code_page, std::string_view text,
+                         const TerminalCharset& charset) {
+  if (charset.utf8) return code_page.ToUtf8(text);
+  std::string ascii;
+  for (const char c : text) ascii += AsciiStandIn(code_page.ToUnicode(static_cast<std::uint8_t>(c)));
+  return ascii;
+}
+
+TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours, const CodePage& code_page,
+                                const TerminalCharset& charset) {
   TerminalCodes codes;
   const std::string cup = Capability("cup");
   if (!cup.empty()) {
@@ -147,7 +187,11 @@ TerminalCodes ReadTerminalCodes(bool newline_returns, bool colours, const CodePa
   }
   codes.back_colour_erase = Flag("bce");
   codes.last_cell_scrolls = Flag("am") && !Flag("xenl");
-  codes.glyphs = TerminalGlyphs(code_page);
+  codes.glyphs = TerminalGlyphs(code_page, charset);
+  if (!charset.utf8 && !charset.off.empty()) {
+    codes.line_drawing_on = charset.on;
+    codes.line_drawing_off = charset.off;
+  }
   return codes;
 }
 

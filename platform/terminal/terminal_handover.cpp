@@ -16,7 +16,7 @@ void HostConsole::RestoreStartMode() {
   ::tcflush(kInputFd, TCIFLUSH);
   if (!end_message_.empty()) {
     // On the terminal's normal screen, and in standard error wherever that goes.
-    const std::string line = codePage().ToUtf8(end_message_) + "\n";
+    const std::string line = TerminalText(codePage(), end_message_, charset_) + "\n";
     if (::isatty(kErrorFd) == 0) WriteToTerminal(kOutputFd, line);
     WriteToTerminal(kErrorFd, line);
     end_message_.clear();

@@ -95,7 +95,7 @@ TerminalCodes CodesOf(const Kind& kind) {
     const char32_t glyph = platform::Cp437ToUnicode(static_cast<std::uint8_t>(c));
     std::string bytes;
     platform::AppendUtf8(bytes, glyph < 0x20 ? U' ' : glyph);
-    codes.glyphs[static_cast<std::size_t>(c)] = bytes;
+    codes.glyphs.bytes[static_cast<std::size_t>(c)] = bytes;
   }
   codes.columns = kind.columns;
   codes.rows = kind.rows;

@@ -105,7 +105,7 @@ PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::strin
       read_bytes_per_second_(options.read_bytes_per_second),
       pacing_start_(Clock::now()) {
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);

@@ -40,12 +40,14 @@ class Demo : public ::testing::Test {
 // Terminals of 256 and of 8 colours (bright shown as bold; 64 colour pairs, one short of the
 // combinations), the linux console (no alternate screen, no mouse), terminals whose control
 // strings carry padding (vt100, vt220), and one started without a UTF-8 locale: all show every
-// pair (in its colours, or its monochrome look) and the glyphs as they are, and no
-// terminfo string reaches the screen with its padding as text.
+// pair (in its colours, or its monochrome look) and the glyphs (without a UTF-8 locale the box
+// from the line-drawing set and the smiley as its ASCII stand-in), and no terminfo string
+// reaches the screen with its padding as text.
 struct TerminalKind {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
   bool colours = true;
+  char32_t smiley = U'☺';
 };
 
 class DemoOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
@@ -79,7 +81,7 @@ TEST_P(DemoOnTerminal, ShowsEveryColourPairAndGivesTheTerminalBack) {
     }
   }
   EXPECT_EQ(term.Glyph(2, 10), U'┌');
-  EXPECT_EQ(term.Glyph(4, 12), U'☺');
+  EXPECT_EQ(term.Glyph(4, 12), GetParam().smiley);
   term.Send("M");  // the message bar, drawn over the chart and taken away again
   ASSERT_TRUE(term.WaitForText("This is the message bar.")) << term.Dump();
   term.Send("xy");  // x closes the bar
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalKind{"vt100", {{"TERM", "vt100"}}, false},
                       TerminalKind{"vt220", {{"TERM", "vt220"}}, false},
                       TerminalKind{"noColor", {{"NO_COLOR", "yes"}}, false},
-                      TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}}),
+                      TerminalKind{"noUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}, true, U'o'}),
     [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
 
 TEST_F(Demo, DrawsBoxStylesAndCodePageGlyphs) {

@@ -102,6 +102,33 @@ TEST(Settings, EachNameHasOneRow) {
   for (const auto& [name, count] : rows) EXPECT_EQ(count, 1) << name;
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG that is set and not empty names the character set.
+TEST(Settings, TheLocaleIsUtf8WhenItsNameSaysSo) {
+  const struct {
+    std::map<std::string, std::string> variables;
+    bool utf8;
+  } cases[] = {
+      {{}, false},
+      {{{"LANG", "C.UTF-8"}}, true},
+      {{{"LANG", "en_US.utf8"}}, true},
+      {{{"LANG", "de_DE.UTF-8@euro"}}, true},
+      {{{"LANG", "C"}}, false},
+      {{{"LANG", "POSIX"}}, false},
+      {{{"LANG", "de_DE.ISO-8859-1"}}, false},
+      {{{"LANG", "ru_RU.KOI8-R"}}, false},
+      {{{"LANG", "en_US"}}, false},
+      {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, false},
+      {{{"LANG", "C"}, {"LC_CTYPE", "C.UTF-8"}}, true},
+      {{{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}, {"LC_ALL", ""}}, false},
+      {{{"LANG", "C.UTF-8"}, {"LC_ALL", ""}}, true},
+  };
+  for (const auto& [variables, utf8] : cases) {
+    std::string named;
+    for (const auto& [name, value] : variables) named += name + "=" + value + " ";
+    EXPECT_EQ(platform::LocaleIsUtf8(Read(variables)), utf8) << named;
+  }
+}
+
 TEST(Settings, ApplyReadsOneSettingByTheSameRow) {
   Settings settings;
   EXPECT_TRUE(platform::ApplySetting(settings, "TMPDIR", "/srv"));
