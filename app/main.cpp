@@ -20,6 +20,7 @@
 #include "platform/file_kind.h"
 #include "platform/settings.h"
 #include "platform/terminal/host_machine.h"
+#include "platform/visible_text.h"
 #include "platform/window/window_machine.h"
 
 namespace {
@@ -45,10 +46,19 @@ constexpr const char* kUsage =
 // Messages name the program as it was started: "./guide: ..." for a book run by its own name,
 // "ebook: ..." for the bare viewer.
 std::string program_name = "ebook";
+// Where the locale is not UTF-8, a message's bytes of UTF-8 characters are written as \xHH: on
+// a terminal of 8-bit characters some of them are controls.
+bool messages_in_utf8 = true;
 
-void Say(const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", program_name.c_str(), text.c_str());
+// A message with the names from outside in it shown visibly already (platform::VisibleText);
+// the program's own name, a library's words, and the locale are seen to here.
+void SayAs(const std::string& name, const std::string& text) {
+  std::string line = platform::VisibleText(name) + ": " + platform::VisibleLines(text);
+  if (!messages_in_utf8) line = platform::AsciiEscaped(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+void Say(const std::string& text) { SayAs(program_name, text); }
 
 // The file this process runs from; argv[0] when the system does not say.
 std::string OwnExecutablePath(const char* argv0) {
@@ -95,7 +105,7 @@ std::optional<const platform::CodePage*> ChosenCodePage(const std::optional<std:
   if (const platform::CodePage* page = platform::ParseCodePage(value)) return page;
   throw std::runtime_error((option ? std::string("--codepage") : std::string("EBOOK_CODEPAGE")) +
                            " must be one of the code pages " + platform::KnownCodePageList() +
-                           ", not \"" + value + "\"");
+                           ", not \"" + platform::VisibleText(value) + "\"");
 }
 
 // The terminal, or the window (titled with the book's name) when that is the display chosen.
@@ -130,6 +140,8 @@ std::unique_ptr<platform::Machine> CreateMachine(const platform::Settings& setti
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (argc > 0 && argv[0][0] != '\0') program_name = argv[0];
+  const platform::Settings settings = platform::ReadSettingsFromEnvironment();
+  messages_in_utf8 = platform::LocaleIsUtf8(settings);
   const std::string self = OwnExecutablePath(argv[0]);
   // An own file whose header is damaged is still this program's book: the self-check says so.
   const bool own_book = WhatFileCarries(self, true) != app::Carried::Nothing;
@@ -160,35 +172,35 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0].starts_with("-") && args[0] != "--demo") {
-      Say("unknown option " + args[0]);
+      Say("unknown option " + platform::VisibleText(args[0]));
       std::fputs(kUsage, stderr);
       return 2;
     }
     if (args[0] != "--demo") {
       std::error_code error;
       if (!std::filesystem::exists(args[0], error)) {
-        Say(args[0] + ": no such book file");
+        Say(platform::VisibleText(args[0]) + ": no such book file");
         return 2;
       }
       if (const std::string kind =
               platform::NotARegularFile(std::filesystem::status(args[0], error).type());
           !kind.empty()) {
-        Say(args[0] + " is " + kind + ", not a book file");
+        Say(platform::VisibleText(args[0]) + " is " + kind + ", not a book file");
         return 2;
       }
-      if (const std::string refusal = app::RefusalOf(WhatFileCarries(args[0], false), args[0]);
+      if (const std::string refusal =
+              app::RefusalOf(WhatFileCarries(args[0], false), platform::VisibleText(args[0]));
           !refusal.empty()) {
         Say(refusal);
         return 2;
       }
     }
   }
-  const platform::Settings settings = platform::ReadSettingsFromEnvironment();
   std::optional<const platform::CodePage*> code_page;
   try {
     code_page = ChosenCodePage(code_page_option, settings);
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "ebook: %s\n", error.what());
+    SayAs("ebook", error.what());
     return 2;
   }
   try {

@@ -9,6 +9,7 @@
 #include "maker/book_source.h"
 #include "maker/code_page_text.h"
 #include "platform/cp437.h"
+#include "platform/visible_text.h"
 
 namespace maker {
 
@@ -59,7 +60,8 @@ std::string CodePageLine(const BookView& view) {
 
 std::string DescribeBook(const BookView& view, const std::string& file_name) {
   std::string out = Format("%s: %llu bytes; the viewer takes %u, the book data begins there\n",
-                           file_name.c_str(), static_cast<unsigned long long>(view.fileSize),
+                           platform::VisibleText(file_name).c_str(),
+                           static_cast<unsigned long long>(view.fileSize),
                            static_cast<unsigned>(view.dataOffset));
   out += Format("Chapters: %u", static_cast<unsigned>(view.leadIn.chapterCount));
   if (view.leadIn.chapterCount > 1) {
@@ -113,7 +115,7 @@ std::string Quote(std::string_view utf8) {
   std::string out = "\"";
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t start = at;
-    const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
+    const std::optional<char32_t> code_point = platform::NextCodePoint(utf8, at);
     if (!code_point) {
       out += "\\uFFFD";
       ++at;

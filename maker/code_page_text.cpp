@@ -21,7 +21,7 @@ std::string CodePointName(char32_t code_point) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code_point));
   std::string name = buffer;
-  if (code_point >= 0x20) {
+  if ((code_point >= 0x20 && code_point < 0x7f) || code_point >= 0xa0) {  // not a control
     name += " (";
     platform::AppendUtf8(name, code_point);
     name += ")";
@@ -48,7 +48,7 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
       out.push_back('?');
       ++column;
     };
-    const std::optional<char32_t> code_point = NextCodePoint(line, at);
+    const std::optional<char32_t> code_point = platform::NextCodePoint(line, at);
     if (!code_point) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(line[at]));
@@ -80,26 +80,6 @@ std::string ConvertLine(std::string_view line, const std::string& where, bool fi
 }
 
 }  // namespace
-
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-  const platform::Utf8Lead lead = platform::DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
-  if (lead.length == 0) return std::nullopt;
-  const std::size_t extra = lead.length - 1;
-  char32_t value = lead.bits;
-  if (at + extra >= text.size()) return std::nullopt;
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = value << 6 | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not characters.
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-    return std::nullopt;
-  }
-  at += extra + 1;
-  return value;
-}
 
 std::vector<std::string> Utf8ToCodePageLines(std::string_view utf8, const std::string& file_name,
                                              ErrorList* errors,

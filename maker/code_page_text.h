@@ -26,10 +26,6 @@ std::vector<std::string> Utf8ToCodePageLines(
 std::string Utf8ToCodePage(std::string_view utf8, const std::string& where,
                            const platform::CodePage& code_page = platform::CodePage437());
 
-// The next code point of a UTF-8 text at `at`, advancing it; nothing for a malformed sequence
-// (an overlong form, a surrogate, a value past Unicode; at then points at the offending byte).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at);
-
 // Lines in the code page as a UTF-8 text file, each line ended by LF. Character 0 is written as
 // U+0000 (the table would give a blank), so reading the file back gives the same bytes.
 std::string CodePageLinesToUtf8(const std::vector<std::string>& lines,

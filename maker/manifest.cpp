@@ -17,6 +17,7 @@
 #include "maker/manifest_names.h"
 #include "maker/source_file.h"
 #include "platform/builtin_font.h"
+#include "platform/visible_text.h"
 
 namespace maker {
 
@@ -61,11 +62,13 @@ class ManifestReader {
     errors_.Try([&] {
       if (const toml::node* name = root.get("dictionary")) {
         const std::filesystem::path file = dir_ / FileName(*name);
-        book.dictionary = CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
-                                            file.string(), &notes_.warnings, *code_page_);
+        book.dictionary =
+            CompileDictionary(ReadNamedFile(*name, file, kDictionarySourceLimit),
+                              platform::VisibleText(file.string()), &notes_.warnings, *code_page_);
         words = DictionaryWords(book.dictionary);
         if (words->empty()) {
-          Warn(*name, file.string() + " holds no words, so no hyperword can be looked up");
+          Warn(*name, platform::VisibleText(file.string()) +
+                          " holds no words, so no hyperword can be looked up");
         }
       }
     });
@@ -82,9 +85,11 @@ class ManifestReader {
       } else if (name != nullptr) {
         const std::filesystem::path file = dir_ / FileName(*name);
         FontFile font = ReadFontFile(ReadNamedFile(*name, file, kFontFileLimit), *code_page_);
-        if (!font.refusal.empty()) Fail(*name, file.string() + " is " + font.refusal);
+        if (!font.refusal.empty())
+          Fail(*name, platform::VisibleText(file.string()) + " is " + font.refusal);
         if (!font.unmapped.empty()) {
-          Warn(*name, file.string() + UnmappedNote(font.unmapped, *code_page_));
+          Warn(*name,
+               platform::VisibleText(file.string()) + UnmappedNote(font.unmapped, *code_page_));
         }
         book.font = std::move(font.patterns);
       } else if (code_page_->number() != 437) {
@@ -132,7 +137,8 @@ class ManifestReader {
 
   std::string Place(const toml::node& node) const {
     const toml::source_position begin = node.source().begin;
-    return path_.string() + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column);
+    return platform::VisibleText(path_.string()) + ":" + std::to_string(begin.line) + ":" +
+           std::to_string(begin.column);
   }
 
   void CheckKeys(const toml::table& table, std::string_view table_name,
@@ -142,7 +148,7 @@ class ManifestReader {
       for (std::string_view word : allowed) known = known || key.str() == word;
       if (!known) {
         const toml::source_position begin = key.source().begin;
-        errors_.Add(path_.string() + ":" + std::to_string(begin.line) + ":" +
+        errors_.Add(platform::VisibleText(path_.string()) + ":" + std::to_string(begin.line) + ":" +
                     std::to_string(begin.column) + ": unknown key \"" + Quoted(key.str()) + "\"" +
                     (table_name.empty() ? std::string() : " in [" + std::string(table_name) + "]"));
       }
@@ -152,9 +158,9 @@ class ManifestReader {
   // A key is echoed as far as a reader can take it in: a runaway one (a file pasted in) is cut.
   static std::string Quoted(std::string_view key) {
     constexpr std::size_t kLongestShown = 40;
-    if (key.size() <= kLongestShown) return std::string(key);
-    return std::string(key.substr(0, kLongestShown)) + "... (" + std::to_string(key.size()) +
-           " characters)";
+    if (key.size() <= kLongestShown) return platform::VisibleText(key);
+    return platform::VisibleText(key.substr(0, kLongestShown)) + "... (" +
+           std::to_string(key.size()) + " characters)";
   }
 
   const toml::table* SubTable(const toml::table& parent, std::string_view key) const {
@@ -296,7 +302,8 @@ class ManifestReader {
   void ReadChapters(const toml::table& root, const ChapterSource& defaults,
                     BookSource& book) const {
     const toml::node* node = root.get("chapter");
-    if (!node) throw MakerError(path_.string() + ": the book has no [[chapter]]");
+    if (!node)
+      throw MakerError(platform::VisibleText(path_.string()) + ": the book has no [[chapter]]");
     const toml::array* chapters = node->as_array();
     if (!chapters || !chapters->is_array_of_tables()) {
       Fail(*node, "chapters are written as [[chapter]] tables");
@@ -319,7 +326,7 @@ class ManifestReader {
         const toml::node* file = t.get("file");
         if (!file) Fail(t, "the chapter has no file");
         const std::filesystem::path text_path = dir_ / FileName(*file);
-        chapter.file = text_path.string();
+        chapter.file = platform::VisibleText(text_path.string());
         chapter.lines = Utf8ToCodePageLines(ReadNamedFile(*file, text_path, kChapterTextLimit),
                                             chapter.file, &errors_, *code_page_);
         if (chapter.lines.empty()) {
@@ -347,8 +354,9 @@ BookSource ParseManifest(std::string_view toml_text, const std::filesystem::path
     root = toml::parse(toml_text, manifest_path.string());
   } catch (const toml::parse_error& error) {
     const toml::source_position begin = error.source().begin;
-    throw MakerError(manifest_path.string() + ":" + std::to_string(begin.line) + ":" +
-                     std::to_string(begin.column) + ": " + std::string(error.description()));
+    throw MakerError(platform::VisibleText(manifest_path.string()) + ":" +
+                     std::to_string(begin.line) + ":" + std::to_string(begin.column) + ": " +
+                     platform::VisibleText(error.description()));
   }
   SourceNotes ignored;
   ErrorList errors;

@@ -25,6 +25,7 @@
 #include "maker/text_export.h"
 #include "maker/unpack.h"
 #include "maker/web_export.h"
+#include "platform/visible_text.h"
 
 namespace maker {
 
@@ -117,7 +118,7 @@ BookView ReadBook(const std::string& path) {
   try {
     return ReadBookFile(bytes);
   } catch (const MakerError& e) {
-    throw MakerError(path + ": " + e.what());
+    throw MakerError(platform::VisibleText(path) + ": " + e.what());
   }
 }
 
@@ -145,7 +146,8 @@ std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temporary) {
     if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) return file;
     if (errno != EEXIST) break;
   }
-  throw MakerError(path.string() + ": cannot be written (" + ErrnoText(errno) + ")");
+  throw MakerError(platform::VisibleText(path.string()) + ": cannot be written (" +
+                   ErrnoText(errno) + ")");
 }
 
 // Written beside the target and renamed over it, so a failed write leaves no half book.
@@ -161,7 +163,8 @@ void WriteExecutable(const fs::path& path, const std::vector<std::uint8_t>& byte
   if (error) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw MakerError(path.string() + ": cannot be written (" + error.message() + ")");
+    throw MakerError(platform::VisibleText(path.string()) + ": cannot be written (" +
+                     error.message() + ")");
   }
 }
 
@@ -174,7 +177,7 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
       if (i + 1 == args.size()) throw UsageError{arg + " needs a path"};
       (arg == "-o" ? output : viewer) = args[++i];
     } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError{"unknown option " + arg};
+      throw UsageError{"unknown option " + platform::VisibleText(arg)};
     } else if (source_dir) {
       throw UsageError{"one source directory only"};
     } else {
@@ -188,25 +191,31 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
   if (!viewer) viewer = default_viewer;
 
   if (fs::is_directory(*output)) {
-    throw MakerError(output->string() + " is a directory; -o names the book file to write");
+    throw MakerError(platform::VisibleText(output->string()) +
+                     " is a directory; -o names the book file to write");
   }
   if (SameFile(*viewer, *output)) {
-    throw MakerError(output->string() + " is the viewer itself; choose another BOOK");
+    throw MakerError(platform::VisibleText(output->string()) +
+                     " is the viewer itself; choose another BOOK");
   }
   std::error_code ignored;
   if (fs::equivalent("/proc/self/exe", *output, ignored)) {
-    throw MakerError(output->string() + " is this mkbook itself; choose another BOOK");
+    throw MakerError(platform::VisibleText(output->string()) +
+                     " is this mkbook itself; choose another BOOK");
   }
   SourceNotes notes;
   const BookSource source = ReadBookDirectory(*source_dir, &notes);
   // Refused before anything is written: the author's sources are never replaced by the book.
   for (const fs::path& read : notes.filesRead) {
     if (SameFile(read, *output)) {
-      throw MakerError(output->string() + " is " + read.string() +
+      throw MakerError(platform::VisibleText(output->string()) + " is " +
+                       platform::VisibleText(read.string()) +
                        ", a file the build reads; choose another BOOK");
     }
   }
-  for (const std::string& warning : notes.warnings) err << "mkbook: warning: " << warning << "\n";
+  for (const std::string& warning : notes.warnings) {
+    err << "mkbook: warning: " << platform::VisibleLines(warning) << "\n";
+  }
   // A book of one chapter stores no header: say so rather than drop the author's settings.
   const bool header_set = source.titleLines != decltype(source.titleLines){} ||
                           !source.startCommand.empty() || !source.exitCommand.empty();
@@ -221,12 +230,12 @@ int Build(const std::vector<std::string>& args, const fs::path& default_viewer, 
   } catch (const MakerError& e) {
     // Faults of the viewer file are named by its path.
     if (std::string(e.what()).starts_with("the viewer")) {
-      throw MakerError(viewer->string() + ": " + e.what());
+      throw MakerError(platform::VisibleText(viewer->string()) + ": " + e.what());
     }
     throw;
   }
   WriteExecutable(*output, book);
-  out << output->string() << ": " << source.chapters.size() << " chapter"
+  out << platform::VisibleText(output->string()) << ": " << source.chapters.size() << " chapter"
       << (source.chapters.size() == 1 ? "" : "s") << ", " << book.size() << " bytes\n";
   return kExitOk;
 }
@@ -246,7 +255,7 @@ std::optional<std::string> TakeCodePageOption(std::vector<std::string>& args) {
   }
   if (named && platform::ParseCodePage(*named) == nullptr) {
     throw UsageError{"--codepage must be one of " + platform::KnownCodePageList() + ", not " +
-                     *named};
+                     platform::VisibleText(*named)};
   }
   return named;
 }
@@ -299,14 +308,16 @@ BookView ReadWholeBook(const std::string& path, std::string_view not_done, std::
   BookView view = ReadBook(path);
   const std::string checksum = ChecksumFault(view);
   if (!view.faults.empty()) {
-    std::string message = path + ": the book is damaged and is not " + std::string(not_done) + ":";
+    std::string message = platform::VisibleText(path) + ": the book is damaged and is not " +
+                          std::string(not_done) + ":";
     if (!checksum.empty()) message += "\n  " + checksum;
     for (const BookFault& fault : view.faults) message += "\n  " + fault.text;
     throw MakerError(message + "\n(mkbook info shows the whole structure)");
   }
-  if (!checksum.empty()) err << "mkbook: warning: " << path << ": " << checksum << "\n";
+  if (!checksum.empty())
+    err << "mkbook: warning: " << platform::VisibleText(path) << ": " << checksum << "\n";
   for (const BookFault& oddity : view.oddities) {
-    err << "mkbook: warning: " << path << ": " << oddity.text << "\n";
+    err << "mkbook: warning: " << platform::VisibleText(path) << ": " << oddity.text << "\n";
   }
   return view;
 }
@@ -318,7 +329,7 @@ int Unpack(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
   ChooseCodePage(view, code_page);
   UnpackBook(view, args[1]);
   SayCodePage(view, out);
-  out << args[1] << ": " << view.chapters.size() << " chapter"
+  out << platform::VisibleText(args[1]) << ": " << view.chapters.size() << " chapter"
       << (view.chapters.size() == 1 ? "" : "s") << " unpacked\n";
   return kExitOk;
 }
@@ -350,7 +361,7 @@ fs::path WebReaderPage(const fs::path& viewer) {
     if (fs::is_regular_file(page, error)) return page;
   }
   throw MakerError("the web reader's page ebook-web.html is not beside the viewer " +
-                   viewer.string() +
+                   platform::VisibleText(viewer.string()) +
                    ": this mkbook was built without emscripten (install the Debian package "
                    "emscripten and build again)");
 }
@@ -368,7 +379,7 @@ int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& 
       if (i + 1 == args.size()) throw UsageError{arg + " needs a file name"};
       epub_file = args[++i];
     } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError{"unknown option " + arg};
+      throw UsageError{"unknown option " + platform::VisibleText(arg)};
     } else if (book) {
       throw UsageError{"one book only"};
     } else {
@@ -412,23 +423,25 @@ int Export(std::vector<std::string> args, const fs::path& viewer, std::ostream& 
   }
   if (html_dir) {
     WriteNewFiles(*html_dir, html, "export");
-    out << *html_dir << ": " << html.size() << " files, open "
-        << (fs::path(*html_dir) / "index.html").string() << "\n";
+    out << platform::VisibleText(*html_dir) << ": " << html.size() << " files, open "
+        << platform::VisibleText((fs::path(*html_dir) / "index.html").string()) << "\n";
   }
   if (text_dir) {
     WriteNewFiles(*text_dir, text, "export");
-    out << *text_dir << ": " << text.size() << " text files\n";
+    out << platform::VisibleText(*text_dir) << ": " << text.size() << " text files\n";
   }
   if (epub_file) {
     WriteNewFile(*epub_file,
                  std::string_view(reinterpret_cast<const char*>(epub.data()), epub.size()),
                  "export");
-    out << *epub_file << ": an EPUB of " << view.chapters.size() << " chapter"
-        << (view.chapters.size() == 1 ? "" : "s") << ", " << epub.size() << " bytes\n";
+    out << platform::VisibleText(*epub_file) << ": an EPUB of " << view.chapters.size()
+        << " chapter" << (view.chapters.size() == 1 ? "" : "s") << ", " << epub.size()
+        << " bytes\n";
   }
   if (web_dir) {
     WriteNewFiles(*web_dir, web, "export");
-    out << *web_dir << ": open " << (fs::path(*web_dir) / "index.html").string() << " in a browser"
+    out << platform::VisibleText(*web_dir) << ": open "
+        << platform::VisibleText((fs::path(*web_dir) / "index.html").string()) << " in a browser"
         << (book ? "" : " and drop a book onto it") << "\n";
   }
   return kExitOk;
@@ -450,14 +463,14 @@ bool InfoOfOne(const std::string& path, bool json, ReadDepth depth,
     if (json) {
       out << UnusableFileJson(path, size, "not-a-book", e.what());
     } else {
-      err << "mkbook: " << path << ": " << e.what() << "\n";
+      err << "mkbook: " << platform::VisibleText(path) << ": " << e.what() << "\n";
     }
   } catch (const MakerError& e) {
     // The message names the path already.
     if (json) {
       out << UnusableFileJson(path, size, "unreadable", e.what());
     } else {
-      err << "mkbook: " << e.what() << "\n";
+      err << "mkbook: " << platform::VisibleLines(e.what()) << "\n";
     }
   }
   return false;
@@ -474,7 +487,7 @@ int Info(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     } else if (arg == "--brief") {
       depth = ReadDepth::kRecords;
     } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError{"unknown option " + arg};
+      throw UsageError{"unknown option " + platform::VisibleText(arg)};
     } else {
       books.push_back(arg);
     }
@@ -518,16 +531,21 @@ int RunMkbook(std::vector<std::string> args, const std::filesystem::path& defaul
     if (command == "unpack") return Unpack(args, out, err);
     if (command == "info") return Info(args, out, err);
     if (command == "export") return Export(args, default_viewer, out, err, title_picture);
-    throw UsageError{"unknown command " + command};
+    throw UsageError{"unknown command " + platform::VisibleText(command)};
   } catch (const SourceErrors& errors) {
-    for (const std::string& line : errors.ShownLines()) err << "mkbook: " << line << "\n";
+    for (const std::string& line : errors.ShownLines()) {
+      err << "mkbook: " << platform::VisibleLines(line) << "\n";
+    }
     return kExitFault;
   } catch (const UsageError& e) {
     const CommandHelp* help = FindCommand(command);
-    err << "mkbook: " << e.message << "\n" << (help ? CommandUsage(*help) : GeneralUsage());
+    err << "mkbook: " << platform::VisibleLines(e.message) << "\n"
+        << (help ? CommandUsage(*help) : GeneralUsage());
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "mkbook: " << e.what() << "\n";
+    // A message names its files as they are shown already; a library's own (a file system
+    // error) may hold them as they are.
+    err << "mkbook: " << platform::VisibleLines(e.what()) << "\n";
     return kExitFault;
   }
 }

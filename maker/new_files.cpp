@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "maker/maker_error.h"
+#include "platform/visible_text.h"
 
 namespace maker {
 
@@ -16,8 +17,9 @@ std::string ErrnoText(int error_number) {
 }
 
 [[noreturn]] void Exists(const std::filesystem::path& path, std::string_view command) {
-  throw MakerError(path.string() + " already exists; " + std::string(command) +
-                   " never overwrites, so " + std::string(command) + " into a new name");
+  throw MakerError(platform::VisibleText(path.string()) + " already exists; " +
+                   std::string(command) + " never overwrites, so " + std::string(command) +
+                   " into a new name");
 }
 
 }  // namespace
@@ -29,7 +31,8 @@ void WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
   std::FILE* out = std::fopen(path.c_str(), "wbx");
   if (!out) {
     if (errno == EEXIST) Exists(path, command);
-    throw MakerError(path.string() + ": cannot be written (" + ErrnoText(errno) + ")");
+    throw MakerError(platform::VisibleText(path.string()) + ": cannot be written (" +
+                     ErrnoText(errno) + ")");
   }
   WriteAndClose(out, bytes, path, path);
 }
@@ -44,7 +47,8 @@ void WriteAndClose(std::FILE* out, std::string_view bytes, const std::filesystem
     const int error_number = written ? errno : write_error;
     std::error_code ignored;
     std::filesystem::remove(created, ignored);
-    throw MakerError(named.string() + ": cannot be written (" + ErrnoText(error_number) + ")");
+    throw MakerError(platform::VisibleText(named.string()) + ": cannot be written (" +
+                     ErrnoText(error_number) + ")");
   }
 }
 
@@ -52,12 +56,14 @@ void WriteNewFiles(const std::filesystem::path& dir, const NewFiles& files,
                    std::string_view command) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) throw MakerError(dir.string() + ": cannot be created (" + error.message() + ")");
+  if (error)
+    throw MakerError(platform::VisibleText(dir.string()) + ": cannot be created (" +
+                     error.message() + ")");
   for (const auto& [name, bytes] : files) {
     const std::filesystem::path path = dir / name;
     if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
-      throw MakerError(path.string() + " already exists; " + std::string(command) +
-                       " never overwrites, so " + std::string(command) +
+      throw MakerError(platform::VisibleText(path.string()) + " already exists; " +
+                       std::string(command) + " never overwrites, so " + std::string(command) +
                        " into a new or empty directory");
     }
   }

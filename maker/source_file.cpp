@@ -7,13 +7,14 @@
 
 #include "maker/maker_error.h"
 #include "platform/file_kind.h"
+#include "platform/visible_text.h"
 
 namespace maker {
 
 namespace {
 
 [[noreturn]] void CannotRead(const std::filesystem::path& path, const std::string& reason) {
-  throw MakerError(path.string() + ": cannot be read (" + reason + ")");
+  throw MakerError(platform::VisibleText(path.string()) + ": cannot be read (" + reason + ")");
 }
 
 std::string ErrnoText() { return std::generic_category().message(errno != 0 ? errno : EIO); }
@@ -24,10 +25,11 @@ std::uintmax_t RegularFileSize(const std::filesystem::path& path) {
   std::error_code status_error;
   const std::filesystem::file_status status = std::filesystem::status(path, status_error);
   if (status_error) CannotRead(path, status_error.message());
-  if (std::filesystem::is_directory(status)) throw MakerError(path.string() + " is a directory");
+  if (std::filesystem::is_directory(status))
+    throw MakerError(platform::VisibleText(path.string()) + " is a directory");
   if (!std::filesystem::is_regular_file(status)) {
-    throw MakerError(path.string() + " is " + platform::NotARegularFile(status.type()) +
-                     ", not a regular file");
+    throw MakerError(platform::VisibleText(path.string()) + " is " +
+                     platform::NotARegularFile(status.type()) + ", not a regular file");
   }
   std::error_code size_error;
   const std::uintmax_t size = std::filesystem::file_size(path, size_error);
@@ -37,8 +39,9 @@ std::uintmax_t RegularFileSize(const std::filesystem::path& path) {
 
 std::string ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limit) {
   const auto too_large = [&](std::uintmax_t size) {
-    return MakerError(path.string() + " is " + std::to_string(size) + " bytes; " + limit.what +
-                      " can be at most " + std::to_string(limit.bytes) + " bytes");
+    return MakerError(platform::VisibleText(path.string()) + " is " + std::to_string(size) +
+                      " bytes; " + limit.what + " can be at most " + std::to_string(limit.bytes) +
+                      " bytes");
   };
   const std::uintmax_t size = RegularFileSize(path);
   if (size > limit.bytes) throw too_large(size);

@@ -96,9 +96,9 @@ char AsciiStandIn(char32_t code_point) {
     if ((arms & 12) == 0) return '|';
     return '+';
   }
-  const Block* after = std::upper_bound(
-      std::begin(kBlocks), std::end(kBlocks), code_point,
-      [](char32_t wanted, const Block& block) { return wanted < block.first; });
+  const Block* after =
+      std::upper_bound(std::begin(kBlocks), std::end(kBlocks), code_point,
+                       [](char32_t wanted, const Block& block) { return wanted < block.first; });
   if (after == std::begin(kBlocks)) return '?';
   const Block& block = *(after - 1);
   const char32_t at = code_point - block.first;
@@ -107,8 +107,8 @@ char AsciiStandIn(char32_t code_point) {
 
 char LineDrawingPiece(char32_t code_point) {
   // By the arms a piece joins: VT100's eleven line pieces.
-  static constexpr std::array<char, 16> kByArms = {0,   0,   0,   'x', 0,   'j', 'k', 'u',
-                                                   0,   'm', 'l', 't', 'q', 'v', 'w', 'n'};
+  static constexpr std::array<char, 16> kByArms = {0, 0,   0,   'x', 0,   'j', 'k', 'u',
+                                                   0, 'm', 'l', 't', 'q', 'v', 'w', 'n'};
   if (const int arms = BoxArms(code_point)) {
     if (arms == 4 || arms == 8) return 'q';
     if (arms == 1 || arms == 2) return 'x';

@@ -101,6 +101,26 @@ Utf8Lead DecodeUtf8Lead(std::uint8_t lead) {
   return {};
 }
 
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(text[at]));
+  if (lead.length == 0) return std::nullopt;
+  const std::size_t extra = lead.length - 1;
+  char32_t value = lead.bits;
+  if (at + extra >= text.size()) return std::nullopt;
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = value << 6 | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+    return std::nullopt;
+  }
+  at += extra + 1;
+  return value;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -28,5 +28,8 @@ struct Utf8Lead {
   char32_t bits = 0;
 };
 Utf8Lead DecodeUtf8Lead(std::uint8_t lead);
+// The next code point of a UTF-8 text at `at`, advancing it; nothing for a malformed sequence
+// (an overlong form, a surrogate, a value past Unicode; at then points at the offending byte).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "platform/visible_text.h"
+
 namespace platform {
 namespace {
 
@@ -31,7 +33,7 @@ void ReadHeapKb(Settings& settings, std::string_view value) {
   settings.heap_bytes = kDefaultHeapBytes;
   settings.problems.push_back("EBOOK_HEAP_KB must be a whole number of KB from " +
                               std::to_string(kFewestHeapKb) + " to " + std::to_string(kMostHeapKb) +
-                              ", not \"" + std::string(value) + "\"; using " +
+                              ", not \"" + VisibleText(value) + "\"; using " +
                               std::to_string(kDefaultHeapBytes / 1024) + ".");
 }
 
@@ -116,7 +118,8 @@ bool LocaleIsUtf8(const Settings& settings) {
   if (dot == std::string_view::npos) return false;
   std::string codeset;  // "UTF-8", "utf8" and "UTF8" are one
   for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
-    if (c != '-' && c != '_') codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (c != '-' && c != '_')
+      codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
   return codeset == "utf8";
 }

@@ -261,7 +261,9 @@ void FrameEncoder::DrawRow(Draft& draft, const TextMemory& target, int row) cons
   auto changed = [&](int column) {
     return state.cells[Index(column, row)] != Packed(target.At(column, row));
   };
-  auto blank = [&](int column) { return codes_.glyphs.bytes[target.At(column, row).character] == " "; };
+  auto blank = [&](int column) {
+    return codes_.glyphs.bytes[target.At(column, row).character] == " ";
+  };
 
   // The row's blank end in one colour may be erased rather than written.
   const std::uint8_t end_attribute = target.At(kColumns, row).attribute;

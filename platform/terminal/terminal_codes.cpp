@@ -142,7 +142,8 @@ std::string TerminalText(const CodePage& code_page, std::string_view text,
                          const TerminalCharset& charset) {
   if (charset.utf8) return code_page.ToUtf8(text);
   std::string ascii;
-  for (const char c : text) ascii += AsciiStandIn(code_page.ToUnicode(static_cast<std::uint8_t>(c)));
+  for (const char c : text)
+    ascii += AsciiStandIn(code_page.ToUnicode(static_cast<std::uint8_t>(c)));
   return ascii;
 }
 

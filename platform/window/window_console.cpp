@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/posix/signals.h"
+#include "platform/visible_text.h"
 #include "platform/window/builtin_font.h"
 #include "platform/window/command_box.h"
 #include "platform/window/png_file.h"
@@ -168,7 +169,8 @@ void WindowConsole::SavePicture() {
   const std::string why = WritePngFile(*options_.screenshot_path, TextModePicture());
   if (!why.empty()) {
     std::fprintf(stderr, "%s: the picture cannot be written to %s: %s\n",
-                 options_.program_name.c_str(), options_.screenshot_path->c_str(), why.c_str());
+                 VisibleText(options_.program_name).c_str(),
+                 VisibleText(*options_.screenshot_path).c_str(), why.c_str());
   }
 }
 

@@ -24,7 +24,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // added to the child's
   std::string working_directory;                                 // empty: the test's own
   int read_bytes_per_second = 0;  // a slow line: the output is read no faster (0: at once)
-  bool utf8 = true;  // else a terminal of 8-bit characters, 0x80-0x9F its C1 controls
+  bool utf8 = true;               // else a terminal of 8-bit characters, 0x80-0x9F its C1 controls
 };
 
 class PtyTerminal {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "terminal/pty_terminal.h"
@@ -88,11 +89,11 @@ TEST_F(TerminalCharset, EightBitTerminalsGetNoC1ByteAndDrawBoxesFromTheirLineDra
                   "\u2514\u2500\u2534\u2500\u2518 \u2514\u2500\u2534\u2500\u2518."),
               std::string::npos)
         << term.Dump();
-    EXPECT_NE(term.RowText(letters).find(
-                  "Accented letters: e e e e a a a c n o u y A O U E A A."),
+    EXPECT_NE(term.RowText(letters).find("Accented letters: e e e e a a a c n o u y A O U E A A."),
               std::string::npos)
         << term.Dump();
-    EXPECT_NE(term.RowText(letters + 1).find("Greek letters used in formulas: a s G \u03c0 S s u t F 8 d 8 f e."),
+    EXPECT_NE(term.RowText(letters + 1)
+                  .find("Greek letters used in formulas: a s G \u03c0 S s u t F 8 d 8 f e."),
               std::string::npos)
         << term.Dump();
 
@@ -102,6 +103,48 @@ TEST_F(TerminalCharset, EightBitTerminalsGetNoC1ByteAndDrawBoxesFromTheirLineDra
     ASSERT_TRUE(term.WaitForExit()) << term.Dump();
     EXPECT_EQ(C1Byte(term.Output()), "");
     EXPECT_EQ(term.RestoreProblems(), "");
+  }
+}
+
+// ebook's messages before the screen is taken show the names and values from outside with their
+// controls as escapes: a book file name holding ESC ] 0 ; ... BEL would set the terminal's title.
+// Where the locale is not UTF-8, the bytes of a UTF-8 name are escaped too.
+TEST_F(TerminalCharset, NamesInTheReadersMessagesShowTheirControlsAsEscapes) {
+  const fs::path here = dir_ / "messages";
+  fs::create_directories(here / "\x1b[2J");
+  { std::ofstream(here / "\x1b]0;pwned\a.exe") << "no book in here"; }
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string says;
+  } cases[] = {
+      {{"\x1b]0;pwned\a.exe"}, {}, "\\e]0;pwned\\a.exe holds no book"},
+      {{"gone\x1b]0;pwned\a.exe"}, {}, "gone\\e]0;pwned\\a.exe: no such book file"},
+      {{"\x1b[2J"}, {}, "\\e[2J is a directory, not a book file"},
+      {{"--\x1b[2J"}, {}, "unknown option --\\e[2J"},
+      {{"\xc2\x9b"
+        "2J.exe"},
+       {},
+       "\\xc2\\x9b2J.exe: no such book file"},
+      {{"\xc3\x9c.exe"}, {{"LANG", "C"}}, "\\xc3\\x9c.exe: no such book file"},
+      {{"\xc3\x9c.exe"}, {}, "\xc3\x9c.exe: no such book file"},
+      {{Guide()}, {{"EBOOK_CODEPAGE", "\x1b]0;x\a"}}, "not \"\\e]0;x\\a\""},
+  };
+  for (const auto& [arguments, environment, says] : cases) {
+    SCOPED_TRACE(says);
+    PtyOptions options;
+    options.working_directory = here.string();
+    options.environment = environment;
+    options.utf8 = false;
+    PtyTerminal term(EBOOK_BINARY, arguments, options);
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitCode(), 2);
+    EXPECT_NE(term.Output().find(says), std::string::npos) << term.Output();
+    EXPECT_EQ(term.Output().find('\x1b'), std::string::npos) << term.Output();
+    EXPECT_EQ(term.Output().find('\a'), std::string::npos) << term.Output();
+    if (!environment.empty() && environment[0].first == "LANG") {
+      EXPECT_EQ(C1Byte(term.Output()), "") << term.Output();
+    }
   }
 }
 

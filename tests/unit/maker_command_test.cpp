@@ -18,6 +18,7 @@
 #include "maker/mkbook_command.h"
 #include "mkbook/title_picture.h"
 #include "platform/builtin_font.h"
+#include "platform/cp437.h"
 #include "support/code_page_books.h"
 #include "support/temp_dir.h"
 
@@ -153,7 +154,9 @@ TEST_F(MkbookCommand, InfoListsAFolderOfFilesOneJsonObjectALine) {
   const Outcome plain = Mkbook({"info", Path("book.exe"), odd_name});
   EXPECT_EQ(plain.code, maker::kExitOk);
   EXPECT_EQ(plain.out.find(Path("book.exe") + ": "), 0u) << plain.out;
-  EXPECT_NE(plain.out.find("Faults: none\n\n" + odd_name + ": "), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("Faults: none\n\n" + Path("a \"quoted\" \\xff name") + ": "),
+            std::string::npos)
+      << plain.out;
   EXPECT_NE(Mkbook({"info", "--brief", Path("book.exe")}).out.find("  2  "), std::string::npos);
 }
 
@@ -341,6 +344,60 @@ TEST_F(MkbookCommand, OutputMistakesAndRunawayKeysAreSaidPlainly) {
     EXPECT_NE(run.code, maker::kExitOk) << says;
     EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
     EXPECT_LT(run.err.size(), 1000u) << says;
+  }
+}
+
+// The first byte of the text a terminal would take as a control (0x00-0x1F but the line end,
+// DEL, a C1 control as UTF-8) or that is no UTF-8 at all, as "0x1b at 12"; "" when none is.
+std::string ControlIn(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t start = at;
+    const std::optional<char32_t> code_point = platform::NextCodePoint(text, at);
+    if (!code_point || (*code_point < 0x20 && byte != '\n') ||
+        (*code_point >= 0x7f && *code_point < 0xa0))
+      return std::to_string(byte) + " at " + std::to_string(start);
+  }
+  return "";
+}
+
+// File names and values from outside reach the terminal in mkbook's messages with their control
+// characters as escapes: a name holding ESC ] 0 ; ... BEL would set the terminal's title.
+TEST_F(MkbookCommand, NamesFromOutsideShowTheirControlsAsEscapes) {
+  const std::string title_setter = "\x1b]0;pwned\a";
+  dir_.Write("gone/book.toml",
+             "[[chapter]]\ntitle = \"A\"\nfile = \"\\u001b]0;pwned\\u0007.txt\"\n");
+  dir_.Write("empty/book.toml", "[[chapter]]\ntitle = \"A\"\nfile = \"\\u009b2J.txt\"\n");
+  dir_.Write(
+      "empty/\xc2\x9b"
+      "2J.txt",
+      "");
+  dir_.Write(title_setter + ".exe", "no book in here");
+  fs::create_directories(Path("\x1b[2J"));
+  ASSERT_EQ(Mkbook({"build", Path("src"), "-o", Path("good.exe")}).code, maker::kExitOk);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"build", Path("gone"), "-o", Path("b")},
+       Path("gone") + "/\\e]0;pwned\\a.txt: cannot be read (No such file or directory)"},
+      {{"build", Path("empty"), "-o", Path("b")}, Path("empty") + "/\\xc2\\x9b2J.txt is empty"},
+      {{"build", Path("src"), "-o", Path("\x1b[2J")}, Path("\\e[2J") + " is a directory"},
+      {{"build", Path("src"), "-o", Path("bell\a/b")}, Path("bell\\a/b") + ": cannot be written"},
+      {{"info", Path(title_setter + ".exe")}, Path("\\e]0;pwned\\a.exe") + ": not a book"},
+      {{"info", Path("stray\xff.exe")}, Path("stray\\xff.exe") + ": cannot be read"},
+      {{"unpack", Path("\n.exe"), Path("back")}, Path("\\n.exe") + ": cannot be read"},
+      {{"export", Path("good.exe"), "--text", Path("\x1b[2J")}, Path("\\e[2J") + ": 3 text files"},
+      {{"export", Path("good.exe"), "--html", Path("new\x1b[m")}, Path("new\\e[m") + ": "},
+      {{"info", "--\x1b[31m"}, "unknown option --\\e[31m"},
+      {{"info", "--codepage", "\x1b[31m", Path("good.exe")}, "not \\e[31m"},
+  };
+  for (const auto& [args, says] : cases) {
+    const Outcome run = Mkbook(args);
+    EXPECT_NE((run.err + run.out).find(says), std::string::npos) << says << "\n"
+                                                                 << run.err << run.out;
+    EXPECT_EQ(ControlIn(run.err), "") << run.err;
+    EXPECT_EQ(ControlIn(run.out), "") << run.out;
   }
 }
 
