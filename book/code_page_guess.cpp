@@ -2,8 +2,13 @@
 // reader's sample of a book's texts.
 #include "book/code_page_guess.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 
+#include "book/dictionary_records.h"
 #include "book/open_book.h"
 
 namespace book {
@@ -50,6 +55,56 @@ int Score(const platform::CodePage& page, std::uint8_t character) {
 constexpr std::uint32_t kFewestUpperBytes = 16;
 constexpr std::size_t kSampledChapters = 8;
 constexpr std::uint32_t kEnoughUpperBytes = 4000;
+constexpr std::size_t kIndexChunkEntries = 64;
+constexpr std::size_t kSampledDefinitions = 16;
+
+// The dictionary's words, and the definitions of its first words, for a book whose chapters
+// have not said enough: plain ASCII chapters may leave their letters to the definitions. The
+// index is read a few dozen entries at a time; a dictionary cut short ends the sample, never the
+// reader (its look-up says so when it is asked for).
+void SampleDictionary(screen::Session& session, const BookState& book, ByteCounts& counts) {
+  platform::RunTime& rt = session.run_time;
+  const auto read_at = [&](std::uint64_t offset, void* into, std::size_t size) {
+    const std::uint64_t position = book.dictionaryOffset + offset;
+    if (position + size > UINT32_MAX) return std::size_t{0};
+    rt.Seek(book.file, static_cast<std::uint32_t>(position));
+    return rt.ReadSome(book.file, into, size);
+  };
+  std::array<std::uint8_t, kDictionaryHeaderBytes> header_bytes{};
+  if (read_at(0, header_bytes.data(), header_bytes.size()) != header_bytes.size()) return;
+  const DictionaryHeader header = ParseDictionaryHeader(header_bytes);
+  const int words = std::clamp<int>(header.wordCount, 0, kMaxDictionaryWords);
+  constexpr std::size_t kBufferBytes =
+      kIndexChunkEntries * kDictionaryEntryBytes + kDefinitionInputBytes + kDefinitionLineAreaBytes;
+  if (words == 0 || rt.heap().LargestFreeBlock() < kBufferBytes + 64) return;
+  std::byte* buffer = rt.Allocate(kBufferBytes);
+  auto* index = reinterpret_cast<std::uint8_t*>(buffer);
+  std::byte* input = buffer + kIndexChunkEntries * kDictionaryEntryBytes;
+  std::byte* line_area = input + kDefinitionInputBytes;
+  for (int first = 0; first < words && counts.UpperHalf() < kEnoughUpperBytes;
+       first += static_cast<int>(kIndexChunkEntries)) {
+    const std::size_t entries = std::min<std::size_t>(kIndexChunkEntries, words - first);
+    const std::size_t read =
+        read_at(header.indexOffset + std::uint64_t{kDictionaryEntryBytes} * first, index,
+                entries * kDictionaryEntryBytes);
+    for (std::size_t n = 0; n < read / kDictionaryEntryBytes; ++n) {
+      const DictionaryEntry entry =
+          ParseDictionaryEntry(std::span<const std::uint8_t, kDictionaryEntryBytes>(
+              index + n * kDictionaryEntryBytes, kDictionaryEntryBytes));
+      counts.Add(entry.word);
+      if (first + n >= kSampledDefinitions) continue;
+      const std::size_t length =
+          std::min<std::size_t>(entry.definitionLength, kDefinitionInputBytes);
+      if (read_at(entry.definitionOffset, input, length) != length) continue;
+      ChapterText text(line_area, ChapterText::kDefinitionSlots);
+      ExpandText(text, {reinterpret_cast<const std::uint8_t*>(input), length},
+                 header.definitionCodeTable);
+      for (int line = 1; line <= text.lineCount; ++line) counts.Add(text.Line(line));
+    }
+    if (read != entries * kDictionaryEntryBytes) break;
+  }
+  rt.Release(buffer, kBufferBytes);
+}
 
 }  // namespace
 
@@ -124,9 +179,8 @@ ByteCounts SampleBookBytes(screen::Session& session, BookState& book) {
     ExpandText(book.text, book.compressed.Bytes(), book.current.codeTable);
     add_text();
     ReleaseLineArray(session, book);
-    return counts;
   }
-  for (int chapter = 1; chapter <= book.chapterCount; ++chapter) {
+  for (int chapter = 1; book.chapterCount > 1 && chapter <= book.chapterCount; ++chapter) {
     const ChapterEntry entry = book.TableEntry(chapter);
     counts.Add(entry.title);
     if (chapter > static_cast<int>(kSampledChapters) || counts.UpperHalf() >= kEnoughUpperBytes) {
@@ -138,6 +192,9 @@ ByteCounts SampleBookBytes(screen::Session& session, BookState& book) {
     ReleaseChapterData(session, book);
     add_text();
     ReleaseLineArray(session, book);
+  }
+  if (book.dictionaryOffset != 0 && counts.UpperHalf() < kEnoughUpperBytes) {
+    SampleDictionary(session, book, counts);
   }
   return counts;
 }

@@ -46,8 +46,9 @@ struct CodePageGuess {
 CodePageGuess GuessCodePage(const ByteCounts& counts);
 
 // The bytes the reader looks at for its guess: the title box, the menu items, and the text of up
-// to the first 8 chapters or until 4,000 upper characters are seen, texts only while the heap has
-// room for their buffers. The open chapter of a one-chapter book stays as OpenBook left it.
+// to the first 8 chapters, then the dictionary's words and the definitions of its first 16 words,
+// until 4,000 upper characters are seen; texts only while the heap has room for their buffers.
+// The open chapter of a one-chapter book stays as OpenBook left it.
 ByteCounts SampleBookBytes(screen::Session& session, BookState& book);
 
 }  // namespace book

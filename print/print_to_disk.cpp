@@ -3,7 +3,7 @@
 #include "print/print_to_disk.h"
 
 #include "book/strip_marks.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/run_time.h"
 #include "screen/message_bar.h"
 
@@ -41,8 +41,8 @@ std::optional<platform::FileHandle> OpenOutputFile(screen::Session& session,
                                                    const std::string& name,
                                                    const std::string& book_path) {
   if (HasWildcards(session, name)) return std::nullopt;
-  // Typed in code page 437; the file system's names are UTF-8.
-  const std::string path = platform::Cp437ToUtf8(name);
+  // Typed in the book's code page (the console's); the file system's names are UTF-8.
+  const std::string path = session.machine.console().codePage().ToUtf8(name);
   platform::FileSystem& files = session.machine.files();
   if (!book_path.empty() && files.SameFile(path, book_path)) {
     screen::ShowMessage(session.toolkit, "The open book cannot be written over: " + name);

@@ -99,6 +99,27 @@ TEST_F(CodePageTerminal, EachBookShowsAsWrittenInTheCodePageTheReaderGuesses) {
   }
 }
 
+// A book whose chapters are plain ASCII keeps its Cyrillic in the dictionary: the reader looks
+// there too.
+TEST_F(CodePageTerminal, TheGuessReadsTheDictionaryWhenTheChaptersAreAscii) {
+  const CodePageBook book{866,
+                          "Words",
+                          "`Chapter one`\nPlain English text around a |word|.\n",
+                          "word",
+                          "Книга слов: словарь Пушкина, щи да каша, жёлтый чай и ёлки-палки.",
+                          "Chapter one"};
+  PtyTerminal terminal(Build(book).string(), {}, Options());
+  ASSERT_TRUE(terminal.WaitForText("Shown in code page 866")) << terminal.Dump();
+  terminal.Send(" ");
+  ASSERT_TRUE(terminal.WaitForText(book.first_row, 1)) << terminal.Dump();
+  terminal.Send("h");
+  EXPECT_TRUE(terminal.WaitForText("Книга слов")) << terminal.Dump();
+  terminal.Send(" ");
+  terminal.Send("q");
+  ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+  EXPECT_EQ(terminal.ExitCode(), 0);
+}
+
 TEST_F(CodePageTerminal, TheSettingOverridesTheGuessAndABadOneIsRefusedFirst) {
   const fs::path russian = Build(test_support::kCodePageBooks[0]);
   {

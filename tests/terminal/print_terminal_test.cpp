@@ -173,6 +173,24 @@ TEST_F(PrintTerminal, AltDWritesOnlyTheFileShown) {
   EXPECT_EQ(FileText(dir_ / "abcdefghijklmnop"), Printed(30));
 }
 
+// The name typed is taken into the book's code page and made UTF-8 from it again: in code page
+// 866 a Cyrillic name is the name typed.
+TEST_F(PrintTerminal, AltDMakesTheNameFromTheBooksCodePage) {
+  PtyTerminal term(EBOOK_BINARY, {(dir_ / "book.exe").string()},
+                   InBookDir({{"EBOOK_CODEPAGE", "866"}}));
+  ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+  term.Send(
+      "\x1b"
+      "d");
+  ASSERT_TRUE(term.WaitForText("Filename : ", 20)) << term.Dump();
+  term.Send("\u0433\u043b\u0430\u0432\u0430.txt\r");  // глава.txt
+  ASSERT_TRUE(term.WaitForText("Line 20", 20)) << term.Dump();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitCode(), 0);
+  EXPECT_EQ(FileText(dir_ / "\u0433\u043b\u0430\u0432\u0430.txt"), Printed(30));
+}
+
 // A command that never reads: the reader still answers an end request or Ctrl-C at once, the
 // job goes, and the place is kept. Ended within the deadline, never after the job.
 TEST_F(PrintTerminal, HangingCommandNeverHoldsTheReader) {
