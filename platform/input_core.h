@@ -71,6 +71,7 @@ class InputCore {
   bool TakeBreak();
   bool StopPending();
   std::uint32_t TickCount() const { return TicksFromMs(clock_()); }
+  std::uint64_t NowMs() const { return clock_(); }
 
  private:
   void Queue(std::optional<InputEvent> event);

@@ -118,7 +118,8 @@ class Console {
   // the caller then does not show it on the screen; otherwise false.
   virtual bool KeepEndMessage(const std::string&) { return false; }
 
-  // Input. Every console keeps these rules through the input core (platform/input_core.h):
+  // Input. Every console keeps these rules through the input core (platform/input_core.h),
+  // which CoreConsole (platform/core_console.h) holds and answers these calls from:
   // - ReadInput shows the text memory (Present) before it waits, so what the reader answers is
   //   on the screen;
   // - an end request (the Terminate event) comes before any event still queued, and every later

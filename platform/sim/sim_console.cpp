@@ -68,7 +68,7 @@ void SimConsole::PushPointer(int column, int row) {
   script_.push_back(step);
 }
 
-void SimConsole::Pump(int wait_ms) {
+void SimConsole::WaitForInput(int wait_ms) {
   if (!core_.QueueEmpty()) return;
   if (script_.empty()) {
     if (wait_ms < 0) Exhausted("the program waits for input after the end of the script");
@@ -128,14 +128,13 @@ void SimConsole::Deliver(const Step& step) {
 }
 
 bool SimConsole::InputWaiting() {
-  const bool waiting = core_.InputWaiting();
+  const bool waiting = CoreConsole::InputWaiting();
   if (!waiting) CountIdle();
   return waiting;
 }
 
 std::optional<InputEvent> SimConsole::ReadInput(int timeout_ms) {
-  Present();
-  const std::optional<InputEvent> event = core_.ReadInput(timeout_ms);
+  const std::optional<InputEvent> event = CoreConsole::ReadInput(timeout_ms);
   if (!event || event->kind == InputEvent::Kind::Terminate) CountIdle();
   return event;
 }
@@ -158,12 +157,6 @@ void SimConsole::FlushInput() {
     script_.pop_front();
   }
 }
-
-bool SimConsole::TakeBreak() { return core_.TakeBreak(); }
-
-bool SimConsole::StopPending() { return core_.StopPending(); }
-
-std::uint32_t SimConsole::TickCount() { return core_.TickCount(); }
 
 void SimConsole::Delay(int ms) {
   Present();

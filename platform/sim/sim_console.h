@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/input_core.h"
+#include "platform/core_console.h"
 #include "platform/machine.h"
 #include "platform/sim/sim_video_adapter.h"
 
@@ -21,8 +21,10 @@ class ScriptExhausted : public std::runtime_error {
   explicit ScriptExhausted(const std::string& what) : std::runtime_error(what) {}
 };
 
-class SimConsole : public Console {
+class SimConsole : public CoreConsole {
  public:
+  SimConsole() : CoreConsole([this] { return elapsed_ms_; }) {}
+
   // --- Script --------------------------------------------------------------------------------
   void Push(const InputEvent& event);
   void PushWait(int ms);  // time passes with nothing typed
@@ -66,9 +68,6 @@ class SimConsole : public Console {
   MouseState ReadMouse() override;
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;
-  bool TakeBreak() override;
-  bool StopPending() override;
-  std::uint32_t TickCount() override;
   void Delay(int ms) override;
 
  private:
@@ -83,9 +82,9 @@ class SimConsole : public Console {
   };
   // Moves the clock and uses up scripted waits at the front of the queue.
   void PassTime(int ms);
-  // The input core's pump: the script is read in order, one step whenever the core has nothing
-  // queued; a wait passes as much of the clock as the core waits.
-  void Pump(int wait_ms);
+  // The script is read in order, one step whenever the core has nothing queued; a wait passes as
+  // much of the clock as the core waits.
+  void WaitForInput(int wait_ms) override;
   void Deliver(const Step& step);
   // A program that keeps polling an empty script would never end: fail the test instead.
   void CountIdle();
@@ -96,7 +95,6 @@ class SimConsole : public Console {
   CursorState start_cursor_{};
   std::deque<Step> script_;
   std::uint64_t elapsed_ms_ = 0;
-  InputCore core_{[this](int wait_ms) { Pump(wait_ms); }, [this] { return elapsed_ms_; }};
   bool colour_display_ = true;
   bool mouse_present_ = true;
   int present_count_ = 0;

@@ -77,8 +77,8 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 }  // namespace
 
 HostConsole::HostConsole(const HostOptions& options, const Settings& settings)
-    : terminal_type_(settings.term),
-      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs),
+    : CoreConsole(NowMs),
+      terminal_type_(settings.term),
       decoder_(core_.mouse(), settings.esc_delay_ms) {
   if (::isatty(kInputFd) == 0 || ::isatty(kOutputFd) == 0) {
     throw std::runtime_error("the reader needs a terminal on standard input and output");
@@ -311,8 +311,6 @@ void HostConsole::WaitForInput(int wait_ms) {
   if (wait_ms != 0 && HandleResize()) Present();  // drawn again at the new size
 }
 
-bool HostConsole::InputWaiting() { return core_.InputWaiting(); }
-
 // Keys and clicks made while the size notice hides the book would act unseen: they are
 // dropped. Ctrl-C and an end request still count.
 void HostConsole::DropInputWhileTooSmall() {
@@ -356,12 +354,6 @@ void HostConsole::FlushInput() {
   decoder_.Clear();
   core_.DropQueued();
 }
-
-bool HostConsole::TakeBreak() { return core_.TakeBreak(); }
-
-bool HostConsole::StopPending() { return core_.StopPending(); }
-
-std::uint32_t HostConsole::TickCount() { return core_.TickCount(); }
 
 void HostConsole::Delay(int ms) {
   Present();

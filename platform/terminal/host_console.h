@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/input_core.h"
+#include "platform/core_console.h"
 #include "platform/machine.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/frame_pacing.h"
@@ -31,12 +31,10 @@ class TerminalHandOver {
   virtual void CodePageChanged(const CodePage&) {}
 };
 
-class HostConsole final : public Console {
+class HostConsole final : public CoreConsole {
  public:
   // Takes over the terminal; throws std::runtime_error when there is none to take.
   HostConsole(const HostOptions& options, const Settings& settings);
-  HostConsole(const HostConsole&) = delete;
-  HostConsole& operator=(const HostConsole&) = delete;
   ~HostConsole() override;
 
   TextMemory& Text() override { return text_; }
@@ -48,15 +46,10 @@ class HostConsole final : public Console {
   bool KeepEndMessage(const std::string& text) override;
 
   bool MousePresent() const override { return mouse_; }
-  bool InputWaiting() override;
   std::optional<InputEvent> ReadInput(int timeout_ms) override;
   MouseState ReadMouse() override;
   void SetMousePosition(int column, int row) override;
   void FlushInput() override;
-  bool TakeBreak() override;
-  bool StopPending() override;
-
-  std::uint32_t TickCount() override;
   void Delay(int ms) override;
 
   void SetHandOverListener(TerminalHandOver* listener) { hand_over_ = listener; }
@@ -78,9 +71,9 @@ class HostConsole final : public Console {
   bool TooSmall() const;
   // Reads what the terminal sent, waiting up to wait_ms (negative: no limit), into the core.
   void Pump(int wait_ms);
-  // The input core's pump: the wait cut short where unfinished input settles, and the screen
-  // drawn again after a resize while the reader waits.
-  void WaitForInput(int wait_ms);
+  // The wait cut short where unfinished input settles, and the screen drawn again after a
+  // resize while the reader waits.
+  void WaitForInput(int wait_ms) override;
   void TakeDecoded();
   void AskTerminal();
   void AwaitTerminal();
@@ -114,7 +107,6 @@ class HostConsole final : public Console {
   bool suspend_pending_ = false;              // Ctrl-Z was typed
   std::string end_message_;                   // printed once the terminal is given back
   std::optional<std::string> terminal_type_;  // TERM, named when the terminal cannot be used
-  InputCore core_;
   KeyDecoder decoder_;  // its mouse reports go to the core's mouse tracker
   TerminalHandOver* hand_over_ = nullptr;
 };

@@ -55,9 +55,7 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now());
 }  // namespace
 
 WebConsole::WebConsole(std::function<void()> before_wait)
-    : before_wait_(std::move(before_wait)),
-      font_(window::BuiltInFont()),
-      core_([this](int wait_ms) { Pump(wait_ms); }, NowMs) {
+    : CoreConsole(NowMs), before_wait_(std::move(before_wait)), font_(window::BuiltInFont()) {
   text_.cursor.visible = false;
 }
 
@@ -105,7 +103,7 @@ void WebConsole::LoadGlyphs(const std::uint8_t* patterns, int height, int count,
   window::LoadGlyphs(font_, patterns, height, count, first);
 }
 
-void WebConsole::Pump(int wait_ms) {
+void WebConsole::WaitForInput(int wait_ms) {
   if (wait_ms != 0) {
     Draw();
     if (before_wait_) before_wait_();
@@ -160,33 +158,6 @@ void WebConsole::HandlePointer(int x, int y, int width, int height, int button, 
   core_.mouse().Place(column, row);
   constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
   if (button <= 2) core_.PutButton(kButtons[button], pressed);
-}
-
-bool WebConsole::InputWaiting() { return core_.InputWaiting(); }
-
-std::optional<InputEvent> WebConsole::ReadInput(int timeout_ms) { return core_.ReadInput(timeout_ms); }
-
-MouseState WebConsole::ReadMouse() {
-  Pump(0);
-  return core_.Mouse();
-}
-
-void WebConsole::FlushInput() {
-  Pump(0);
-  core_.DropQueued();
-}
-
-bool WebConsole::TakeBreak() { return core_.TakeBreak(); }
-
-bool WebConsole::StopPending() { return core_.StopPending(); }
-
-std::uint32_t WebConsole::TickCount() { return core_.TickCount(); }
-
-void WebConsole::Delay(int ms) {
-  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(ms, 0));
-  for (std::uint64_t now_ms = NowMs(); now_ms < deadline_ms; now_ms = NowMs()) {
-    Pump(static_cast<int>(deadline_ms - now_ms));
-  }
 }
 
 }  // namespace platform::web

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "platform/code_page_glyphs.h"
-#include "platform/input_core.h"
+#include "platform/core_console.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 
 namespace platform::web {
 
-class WebConsole final : public Console {
+class WebConsole final : public CoreConsole {
  public:
   // before_wait runs each time the reader is about to wait for the reader's hand (the machine
   // hands the files written meanwhile to the page there).
@@ -31,16 +31,7 @@ class WebConsole final : public Console {
   void RestoreStartMode() override;
 
   bool MousePresent() const override { return true; }
-  bool InputWaiting() override;
-  std::optional<InputEvent> ReadInput(int timeout_ms) override;
-  MouseState ReadMouse() override;
   void SetMousePosition(int, int) override {}  // the pointer stays where the hand left it
-  void FlushInput() override;
-  bool TakeBreak() override;
-  bool StopPending() override;
-
-  std::uint32_t TickCount() override;
-  void Delay(int ms) override;
 
   // Replaces `count` glyphs from character `first` with patterns of `height` lines each; the
   // built-in font of the code page comes back with RestoreStartMode.
@@ -52,7 +43,7 @@ class WebConsole final : public Console {
  private:
   // The input core's pump: takes the page's events into the core; a wait first draws the
   // frame and gives the browser its turn.
-  void Pump(int wait_ms);
+  void WaitForInput(int wait_ms) override;
   // The text memory into the canvas, when it changed since it was last drawn.
   void Draw();
   void HandleKey(const char* key, const char* code, unsigned modifiers);
@@ -64,7 +55,6 @@ class WebConsole final : public Console {
   bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the canvas shows; none: draw it all again
   FontPatterns shown_font_{};
-  InputCore core_;
 };
 
 }  // namespace platform::web

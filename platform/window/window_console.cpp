@@ -36,9 +36,7 @@ std::uint64_t NowMs() {
 }  // namespace
 
 WindowConsole::WindowConsole(const WindowOptions& options)
-    : options_(options),
-      font_(BuiltInFont()),
-      core_([this](int wait_ms) { WaitForInput(wait_ms); }, NowMs) {
+    : CoreConsole(NowMs), options_(options), font_(BuiltInFont()) {
   if (options_.cell_width != 8) options_.cell_width = 9;
   try {
     Sdl();
@@ -295,41 +293,7 @@ void WindowConsole::WaitForInput(int wait_ms) {
   if (wait_ms != 0) Present();
 }
 
-bool WindowConsole::InputWaiting() { return core_.InputWaiting(); }
-
-std::optional<InputEvent> WindowConsole::ReadInput(int timeout_ms) {
-  Present();
-  return core_.ReadInput(timeout_ms);
-}
-
-MouseState WindowConsole::ReadMouse() {
-  Pump(0);
-  return core_.Mouse();
-}
-
 // The pointer stays where the reader's hand left it; motion is measured from there.
 void WindowConsole::SetMousePosition(int, int) {}
-
-void WindowConsole::FlushInput() {
-  Pump(0);
-  core_.DropQueued();
-}
-
-bool WindowConsole::TakeBreak() { return core_.TakeBreak(); }
-
-bool WindowConsole::StopPending() { return core_.StopPending(); }
-
-std::uint32_t WindowConsole::TickCount() { return core_.TickCount(); }
-
-void WindowConsole::Delay(int ms) {
-  Present();
-  const std::uint64_t deadline_ms = NowMs() + static_cast<std::uint64_t>(std::max(ms, 0));
-  while (true) {
-    const std::uint64_t now_ms = NowMs();
-    if (now_ms >= deadline_ms) return;
-    Pump(static_cast<int>(deadline_ms - now_ms));
-    Present();
-  }
-}
 
 }  // namespace platform::window

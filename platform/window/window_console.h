@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/code_page_glyphs.h"
-#include "platform/input_core.h"
+#include "platform/core_console.h"
 #include "platform/machine.h"
 #include "platform/text_memory.h"
 #include "platform/window/screen_fit.h"
@@ -36,12 +36,10 @@ struct WindowOptions {
   bool wayland_display_named = false;
 };
 
-class WindowConsole final : public Console {
+class WindowConsole final : public CoreConsole {
  public:
   // Opens the window; throws std::runtime_error saying why when no window can be opened.
   explicit WindowConsole(const WindowOptions& options);
-  WindowConsole(const WindowConsole&) = delete;
-  WindowConsole& operator=(const WindowConsole&) = delete;
   ~WindowConsole() override;
 
   TextMemory& Text() override { return text_; }
@@ -51,17 +49,8 @@ class WindowConsole final : public Console {
   bool ShowRunningCommand(const std::optional<std::string>& command) override;
 
   bool MousePresent() const override { return true; }
-  bool InputWaiting() override;
-  std::optional<InputEvent> ReadInput(int timeout_ms) override;
-  MouseState ReadMouse() override;
   void SetMousePosition(int column, int row) override;
-  void FlushInput() override;
   bool KeepEndMessage(const std::string& text) override;
-  bool TakeBreak() override;
-  bool StopPending() override;
-
-  std::uint32_t TickCount() override;
-  void Delay(int ms) override;
 
   // The glyphs the screen is drawn with: the built-in font of the code page until a font is
   // loaded, and again after RestoreStartMode.
@@ -82,8 +71,8 @@ class WindowConsole final : public Console {
 
  private:
   void Pump(int wait_ms);
-  // The input core's pump: what came read in, and the window drawn again after a wait.
-  void WaitForInput(int wait_ms);
+  // What came read in, and the window drawn again after a wait.
+  void WaitForInput(int wait_ms) override;
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* utf8);
@@ -101,7 +90,6 @@ class WindowConsole final : public Console {
   std::optional<TextMemory> shown_;  // what the window shows; none: draw it all again
   std::optional<std::string> running_command_;  // a book's command runs meanwhile
   FontPatterns shown_font_{};
-  InputCore core_;
   bool swallow_text_ = false;  // text input of the last key press is not typed text
   std::string end_message_;  // the report of the end, for standard error
   bool end_picture_taken_ = false;
