@@ -12,7 +12,7 @@
 #include "book/screen_font.h"
 #include "menu/chapter_menu.h"
 #include "platform/builtin_font.h"
-#include "platform/input_core.h"
+#include "platform/core_console.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_printer.h"
 #include "platform/sim/sim_process.h"
@@ -30,9 +30,11 @@ constexpr int kCellWidth = 9;  // the window's, as a VGA's text mode
 // The window console's screen without a window: the text memory drawn with the built-in font of
 // the code page until a user font is loaded, and the mouse and colours the window has. The
 // first read of input takes the picture, then answers an end request for good.
-class PictureConsole final : public platform::Console {
+class PictureConsole final : public platform::CoreConsole {
  public:
-  PictureConsole() : font_(platform::BuiltInFont()) { text_.cursor.visible = false; }
+  PictureConsole() : CoreConsole([this] { return clock_ms_; }), font_(platform::BuiltInFont()) {
+    text_.cursor.visible = false;
+  }
 
   const std::optional<Image>& picture() const { return picture_; }
 
@@ -44,20 +46,14 @@ class PictureConsole final : public platform::Console {
     font_loaded_ = false;
   }
   bool MousePresent() const override { return true; }
-  bool InputWaiting() override { return core_.InputWaiting(); }
   std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {
     if (!picture_) {
       picture_ = platform::window::RenderTextMode(text_, font_, kCellWidth);
       core_.End();
     }
-    return core_.ReadInput(timeout_ms);
+    return CoreConsole::ReadInput(timeout_ms);
   }
-  platform::MouseState ReadMouse() override { return core_.Mouse(); }
   void SetMousePosition(int column, int row) override { core_.mouse().Place(column, row); }
-  void FlushInput() override { core_.DropQueued(); }
-  bool TakeBreak() override { return core_.TakeBreak(); }
-  bool StopPending() override { return core_.StopPending(); }
-  std::uint32_t TickCount() override { return core_.TickCount(); }
   void Delay(int ms) override { clock_ms_ += static_cast<std::uint64_t>(ms); }
 
   // The VGA text adapter's way in: a user font loaded into block 0.
@@ -72,12 +68,14 @@ class PictureConsole final : public platform::Console {
   }
 
  private:
+  // Nothing comes in but the end the first read asks for.
+  void WaitForInput(int) override {}
+
   platform::TextMemory text_;
   platform::FontPatterns font_;
   bool font_loaded_ = false;
   std::optional<Image> picture_;
   std::uint64_t clock_ms_ = 0;
-  platform::InputCore core_{[](int) {}, [this] { return clock_ms_; }};
 };
 
 // The book on drive C: in memory; nothing is printed or run, and no setting of the user's
