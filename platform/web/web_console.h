@@ -21,8 +21,6 @@ class WebConsole final : public CoreConsole {
   // before_wait runs each time the reader is about to wait for the reader's hand (the machine
   // hands the files written meanwhile to the page there).
   explicit WebConsole(std::function<void()> before_wait);
-  WebConsole(const WebConsole&) = delete;
-  WebConsole& operator=(const WebConsole&) = delete;
   ~WebConsole() override;
 
   TextMemory& Text() override { return text_; }
