@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/web/browser_keys.h"
 #include "platform/window/builtin_font.h"
@@ -68,11 +67,11 @@ void WebConsole::Present() {}
 
 void WebConsole::Draw() {
   if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
-  const window::Image frame = window::RenderTextMode(text_, font_, kCellWidth);
-  std::vector<std::uint32_t> rgba(frame.pixels.size());
-  std::transform(frame.pixels.begin(), frame.pixels.end(), rgba.begin(), [](std::uint32_t rgb) {
-    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-  });
+  window::Image frame = window::RenderTextMode(text_, font_, kCellWidth);
+  // The canvas takes bytes R, G, B, A: each pixel turned in place.
+  for (std::uint32_t& pixel : frame.pixels) {
+    pixel = 0xFF000000u | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+  }
   std::string rows;
   std::array<std::uint8_t, kColumns * kRows * 2> cells{};
   for (int row = 1; row <= kRows; ++row) {
@@ -83,8 +82,8 @@ void WebConsole::Draw() {
       cells[at + 1] = text_.At(column, row).attribute;
     }
   }
-  ShowFrame(rgba.data(), frame.width, frame.height, text_.cursor.visible ? 1 : 0, rows.c_str(),
-            cells.data());
+  ShowFrame(frame.pixels.data(), frame.width, frame.height, text_.cursor.visible ? 1 : 0,
+            rows.c_str(), cells.data());
   shown_ = text_;
   shown_font_ = font_;
 }
