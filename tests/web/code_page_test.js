@@ -3,13 +3,9 @@
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
-const fs = require("node:fs");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
 const web = require("./web_page.js");
-
-const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
 
 const chapter = "`Глава первая`\n" +
   "Ну, князь, Генуя и Лукка стали не больше, как поместья фамилии Бонапарте.\n" +
@@ -24,14 +20,6 @@ function russianBook(dir, name, toml, files = {}) {
   }, name);
 }
 
-// The 256 glyphs of a PSF 1 font of 16-line characters, and the font whole.
-function psf(file) {
-  const bytes = fs.readFileSync(file);
-  assert.equal(bytes.readUInt16LE(0), 0x0436, `${file} is no PSF 1 font`);
-  assert.equal(bytes[3], 16);
-  return { bytes, glyphs: bytes.subarray(4, 4 + 256 * 16) };
-}
-
 // The built-in font of a code page, as mkbook embeds it in a book of that code page.
 function builtInFont(dir, codePage) {
   const book = web.buildBook(dir, {
@@ -41,37 +29,7 @@ function builtInFont(dir, codePage) {
   const out = path.join(dir, "font" + codePage + "-unpacked");
   execFileSync(process.env.MKBOOK, ["unpack", book, out, "--codepage", String(codePage)],
                { stdio: "pipe" });
-  return psf(path.join(out, "font.psf")).glyphs;
-}
-
-// The cells of the canvas that differ from the font's bits in their colours (a few, described).
-async function cellsNotIn(page, font) {
-  const { pixels, cells, width } = await page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const image = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-    return { pixels: Array.from(image.data), cells: Array.from(ebookPage.cells),
-             width: canvas.width };
-  });
-  const wrong = [];
-  for (let cell = 0; cell < 2000 && wrong.length < 3; ++cell) {
-    const [character, attribute] = [cells[cell * 2], cells[cell * 2 + 1]];
-    const [row, column] = [Math.floor(cell / 80), cell % 80];
-    for (let line = 0; line < 16; ++line) {
-      const bits = font[character * 16 + line];
-      for (let x = 0; x < 9; ++x) {
-        const on = x < 8 ? (bits & (0x80 >> x)) !== 0
-                         : character >= 192 && character <= 223 && (bits & 1) !== 0;
-        const want = palette[on ? attribute & 15 : (attribute >> 4) & 7];
-        const at = ((row * 16 + line) * width + column * 9 + x) * 4;
-        if (((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]) !== want) {
-          wrong.push(`cell ${column + 1},${row + 1} (character ${character})`);
-          line = 16;
-          break;
-        }
-      }
-    }
-  }
-  return wrong;
+  return web.psfFont(path.join(out, "font.psf")).glyphs;
 }
 
 let browser;
@@ -91,7 +49,7 @@ test("a book without a font is drawn in the built-in font of the code page guess
   await web.waitForScreen(page, "Shown in code page 866 (Russian)");
   await web.press(page, "Enter");
   await web.waitForScreen(page, "Глава первая", "Ёлки-палки, щи да каша: Жёлтый ЧАЙ");
-  assert.deepEqual(await cellsNotIn(page, fonts[866]), []);
+  assert.deepEqual((await web.pixelsNotInFont(page, fonts[866])).wrong, []);
   assert.deepEqual(page.errors, []);
 });
 
@@ -106,19 +64,19 @@ test("export --web --codepage N opens the book in code page N, in its font, with
   const rows = await web.rows(page);
   assert.ok(!rows.some((row) => row.includes("Shown in code page")), rows.join("\n"));
   assert.ok(!rows.some((row) => row.includes("Глава первая")), rows.join("\n"));
-  assert.deepEqual(await cellsNotIn(page, fonts[855]), []);
+  assert.deepEqual((await web.pixelsNotInFont(page, fonts[855])).wrong, []);
   assert.deepEqual(page.errors, []);
 });
 
 test("a book's own font wins over the code page's", async () => {
   // The 866 font with every glyph inverted, its Unicode table kept.
-  const own = Buffer.from(psf(path.join(dir, "font866-unpacked", "font.psf")).bytes);
+  const own = Buffer.from(web.psfFont(path.join(dir, "font866-unpacked", "font.psf")).bytes);
   for (let i = 4; i < 4 + 256 * 16; ++i) own[i] ^= 0xff;
   const book = russianBook(dir, "own", 'font = "own.psf"', { "own.psf": own });
   const page = await web.openPage(browser, web.exportPage(dir, book));
   await web.waitForScreen(page, "Shown in code page 866 (Russian)");
   await web.press(page, "Enter");
   await web.waitForScreen(page, "Глава первая");
-  assert.deepEqual(await cellsNotIn(page, own.subarray(4)), []);
+  assert.deepEqual((await web.pixelsNotInFont(page, own.subarray(4))).wrong, []);
   assert.deepEqual(page.errors, []);
 });

@@ -49,6 +49,50 @@ function exportPage(dir, book) {
   return path.join(out, "index.html");
 }
 
+const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+
+// A PSF 1 font of 16-line characters: the file's bytes and its 256 glyphs.
+function psfFont(file) {
+  const bytes = fs.readFileSync(file);
+  assert.equal(bytes.readUInt16LE(0), 0x0436, `${file} is no PSF 1 font`);
+  assert.equal(bytes[3], 16);
+  return { bytes, glyphs: bytes.subarray(4, 4 + 256 * 16) };
+}
+
+// The canvas against the screen's cells drawn with `glyphs` in their colours: the first few
+// pixels that differ, described (none: every pixel is right), and the cells.
+async function pixelsNotInFont(page, glyphs) {
+  const { pixels, cells, width, height } = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const image = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    return { pixels: Array.from(image.data), cells: Array.from(ebookPage.cells),
+             width: canvas.width, height: canvas.height };
+  });
+  assert.deepEqual([width, height], [720, 400]);
+  const wrong = [];
+  for (let cell = 0; cell < 2000 && wrong.length < 5; ++cell) {
+    const [character, attribute] = [cells[cell * 2], cells[cell * 2 + 1]];
+    const [row, column] = [Math.floor(cell / 80), cell % 80];
+    for (let line = 0; line < 16; ++line) {
+      const bits = glyphs[character * 16 + line];
+      for (let x = 0; x < 9; ++x) {
+        // The ninth column repeats the eighth for the line-drawing characters only.
+        const on = x < 8 ? (bits & (0x80 >> x)) !== 0
+                         : character >= 192 && character <= 223 && (bits & 1) !== 0;
+        const want = palette[on ? attribute & 15 : (attribute >> 4) & 7];
+        const at = ((row * 16 + line) * width + column * 9 + x) * 4;
+        const got = (pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2];
+        if (got !== want && wrong.length < 5) {
+          wrong.push(`cell ${column + 1},${row + 1} (character ${character}) line ${line} ` +
+                     `pixel ${x}: ${got.toString(16)} instead of ${want.toString(16)}`);
+        }
+      }
+    }
+  }
+  return { wrong, cells };
+}
+
 async function launch() {
   const puppeteer = checkParts();
   return puppeteer.launch({
@@ -103,5 +147,6 @@ async function press(page, ...keys) {
 }
 
 module.exports = {
-  buildBook, exportPage, launch, openPage, press, rows, tempDir, waitForScreen, readerPage,
+  buildBook, exportPage, launch, openPage, pixelsNotInFont, press, psfFont, rows, tempDir,
+  waitForScreen, readerPage,
 };
