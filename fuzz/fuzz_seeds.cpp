@@ -242,9 +242,9 @@ int main(int argc, char** argv) {
   }();
   using namespace std::string_literals;  // the settings end in NUL bytes
   for (const std::string& settings :
-       {"\x01\x01|lp -d PDF -t guide\0\x01utf-8\0Chapter 1\r\n\x0c"s,
-        "\x00\x01/dev/usb/lp0\0\x01 CP437 \0"s + all_bytes,
-        "\x01\x00\0\x00\0\xcd\xcd\xb9 \x01\x02"s, "\x00\x01|  \t\0\x01IBM437\0text"s}) {
+       {"\x01|lp -d PDF -t guide\0\x01utf-8\0Chapter 1\r\n\x0c"s,
+        "\x01/dev/usb/lp0\0\x01 CP437 \0"s + all_bytes, "\x01 office \0\x00\0text"s,
+        "\x00\0\x00\0\xcd\xcd\xb9 \x01\x02"s, "\x01|  \t\0\x01IBM437\0text"s}) {
     Write(root, "printer_settings", ++n, FromText(settings));
   }
 

@@ -1,5 +1,5 @@
 // The printer settings and the text sent to a print command, on any values: EBOOK_PRINTER names
-// the device file as given or a command with something in it, EBOOK_PRINTER_CHARSET changes only
+// a CUPS destination, the device file as given or a command with something in it, EBOOK_PRINTER_CHARSET changes only
 // the character set, and the UTF-8 a command gets is well formed and gives back every character
 // printed.
 #include <cstdint>
@@ -30,28 +30,30 @@ std::optional<std::string> Setting(std::string_view& input) {
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 void CheckTarget(const std::optional<std::string>& printer,
-                 const std::optional<std::string>& charset, bool lp_on_path) {
-  const PrinterTarget target = platform::posix::ChoosePrinterTarget(printer, charset, lp_on_path);
+                 const std::optional<std::string>& charset) {
+  const PrinterTarget target = platform::posix::ChoosePrinterTarget(printer, charset);
   const std::string setting = printer.value_or("");
+  const bool names_a_path = setting.find('/') != std::string::npos;
   switch (target.kind) {
     case PrinterTarget::Kind::None:
-      FUZZ_CHECK(target.name.empty());
-      FUZZ_CHECK((setting.empty() && !lp_on_path) || setting[0] == '|');
+      FUZZ_CHECK(target.name.empty() && !setting.empty() && setting[0] == '|');
+      break;
+    case PrinterTarget::Kind::Destination:
+      // Empty is CUPS's default destination; a name never holds a path or a command.
+      FUZZ_CHECK(!names_a_path && (setting.empty() || setting[0] != '|'));
+      FUZZ_CHECK(target.name.empty() || (!Blank(target.name.front()) && !Blank(target.name.back())));
+      FUZZ_CHECK(setting.find(target.name) != std::string::npos);
       break;
     case PrinterTarget::Kind::Device:
-      FUZZ_CHECK(target.name == setting && !setting.empty() && setting[0] != '|');
+      FUZZ_CHECK(target.name == setting && names_a_path && setting[0] != '|');
       break;
     case PrinterTarget::Kind::Command:
       FUZZ_CHECK(!target.name.empty() && !Blank(target.name.front()) && !Blank(target.name.back()));
-      if (setting.empty()) {
-        FUZZ_CHECK(target.name == "lp");
-      } else {
-        FUZZ_CHECK(setting.find(target.name) != std::string::npos);
-      }
+      FUZZ_CHECK(setting[0] == '|' && setting.find(target.name) != std::string::npos);
       break;
   }
   // The character set changes nothing else.
-  PrinterTarget without = platform::posix::ChoosePrinterTarget(printer, std::nullopt, lp_on_path);
+  PrinterTarget without = platform::posix::ChoosePrinterTarget(printer, std::nullopt);
   FUZZ_CHECK(without.kind == target.kind && without.name == target.name);
 }
 
@@ -73,15 +75,12 @@ void CheckPrintedText(std::string_view cp437) {
 
 }  // namespace
 
-// The input: a byte whose low bit says whether lp is on the PATH, the two settings, and the
-// rest is code page 437 text to print.
+// The input: the two settings, and the rest is code page 437 text to print.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool lp_on_path = (data[0] & 1) != 0;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::optional<std::string> printer = Setting(input);
   const std::optional<std::string> charset = Setting(input);
-  CheckTarget(printer, charset, lp_on_path);
+  CheckTarget(printer, charset);
   CheckPrintedText(input);
   return 0;
 }
