@@ -117,6 +117,9 @@ class Console {
   // screen. Answers true while nothing of the screen can be seen (a terminal too small for it):
   // the caller then does not show it on the screen; otherwise false.
   virtual bool KeepEndMessage(const std::string&) { return false; }
+  // A question is taking a typed line (find, go to line, a file name) while `taking` holds: a
+  // console whose reader may have no keyboard in sight (a phone's browser) offers one then.
+  virtual void TakingTypedLine(bool /*taking*/) {}
 
   // Input. Every console keeps these rules through the input core (platform/input_core.h),
   // which CoreConsole (platform/core_console.h) holds and answers these calls from:

@@ -263,18 +263,22 @@ void RunTime::EraseLastTyped() {
 // reader types again. A closed terminal ends the line with nothing typed, as a cancel.
 std::string RunTime::ReadLine(std::size_t max_length) {
   Console& console = machine_.console();
+  // Said again before each return: a break or an end leaves the program, not just the line.
+  console.TakingTypedLine(true);
   std::string line;
   for (;;) {
     CheckBreak();
     const std::optional<InputEvent> event = console.ReadInput(-1);
     if (!event) continue;
     if (event->kind == InputEvent::Kind::Terminate) {
+      console.TakingTypedLine(false);
       Put("\r\n");
       return std::string();
     }
     if (event->kind != InputEvent::Kind::Key) continue;
     const std::uint8_t c = event->character;
     if (c == kEnter) {
+      console.TakingTypedLine(false);
       Put("\r\n");
       return line;
     }

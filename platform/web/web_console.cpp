@@ -28,13 +28,13 @@ enum Field : int { kModifiers, kX, kY, kWidth, kHeight, kButton, kPressed, kNotc
 enum ModifierBit : unsigned { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4 };
 
 // The page script's side: globalThis.ebookPage (platform/web/page/reader.js).
-// The page gets the picture, whether the cursor shows (a question is taking text), and the
+// The page gets the picture, whether a question is taking a typed line, and the
 // screen as text (row by row, for the page's reading aids) with its cells (character and
 // attribute bytes).
-EM_JS(void, ShowFrame, (const std::uint32_t* rgba, int width, int height, int cursor_shown,
+EM_JS(void, ShowFrame, (const std::uint32_t* rgba, int width, int height, int question_shown,
                         const char* rows, const std::uint8_t* cells), {
   ebookPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                      cursor_shown != 0, UTF8ToString(rows), HEAPU8.slice(cells, cells + 4000));
+                      question_shown != 0, UTF8ToString(rows), HEAPU8.slice(cells, cells + 4000));
 });
 
 EM_JS(int, TakeEvent, (int* numbers, char* key, char* code, int text_bytes), {
@@ -66,7 +66,10 @@ WebConsole::~WebConsole() { Draw(); }
 void WebConsole::Present() {}
 
 void WebConsole::Draw() {
-  if (shown_ && *shown_ == text_ && shown_font_ == font_) return;
+  if (shown_ && *shown_ == text_ && shown_font_ == font_ &&
+      shown_taking_typed_line_ == taking_typed_line_) {
+    return;
+  }
   window::Image frame = window::RenderTextMode(text_, font_, kCellWidth);
   // The canvas takes bytes R, G, B, A: each pixel turned in place.
   for (std::uint32_t& pixel : frame.pixels) {
@@ -82,10 +85,11 @@ void WebConsole::Draw() {
       cells[at + 1] = text_.At(column, row).attribute;
     }
   }
-  ShowFrame(frame.pixels.data(), frame.width, frame.height, text_.cursor.visible ? 1 : 0,
+  ShowFrame(frame.pixels.data(), frame.width, frame.height, taking_typed_line_ ? 1 : 0,
             rows.c_str(), cells.data());
   shown_ = text_;
   shown_font_ = font_;
+  shown_taking_typed_line_ = taking_typed_line_;
 }
 
 void WebConsole::RestoreStartMode() {

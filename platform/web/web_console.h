@@ -35,6 +35,8 @@ class WebConsole final : public CoreConsole {
   // built-in font of the code page comes back with RestoreStartMode.
   void LoadGlyphs(const std::uint8_t* patterns, int height, int count, int first);
 
+  void TakingTypedLine(bool taking) override { taking_typed_line_ = taking; }
+
  protected:
   void CodePageChanged() override;
 
@@ -53,6 +55,8 @@ class WebConsole final : public CoreConsole {
   bool font_loaded_ = false;  // a book's own font: it wins over any code page's
   std::optional<TextMemory> shown_;  // what the canvas shows; none: draw it all again
   FontPatterns shown_font_{};
+  bool taking_typed_line_ = false;
+  bool shown_taking_typed_line_ = false;
 };
 
 }  // namespace platform::web

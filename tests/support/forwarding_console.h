@@ -24,6 +24,7 @@ class ForwardingConsole : public platform::Console {
     return inner_.ShowRunningCommand(command);
   }
   bool KeepEndMessage(const std::string& text) override { return inner_.KeepEndMessage(text); }
+  void TakingTypedLine(bool taking) override { inner_.TakingTypedLine(taking); }
   bool MousePresent() const override { return inner_.MousePresent(); }
   bool InputWaiting() override { return inner_.InputWaiting(); }
   std::optional<platform::InputEvent> ReadInput(int timeout_ms) override {

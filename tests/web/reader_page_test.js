@@ -123,18 +123,27 @@ test("on a touch screen: a tap clicks, a swipe scrolls, the key row and the ques
   await web.waitForScreen(page, "Pear line 25", "Top= 25/100");
 
   // No key for F: "abc" opens the text field, and what is typed there goes to the reader, the
-  // keys that end a question included; "abc" again closes it.
-  assert.equal(await page.$eval("#typing", (field) => field.hidden), true);
+  // keys that end a question included. While a question takes a line after a touch the field
+  // stays, even when "abc" asks it away, and it goes by itself once the question is answered.
+  const typingHidden = () => page.$eval("#typing", (field) => field.hidden);
+  assert.equal(await typingHidden(), true);
   await tapKey("keyboard");
   assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
   await page.keyboard.type("f");
   await web.waitForScreen(page, "Find :");
+  await tapKey("keyboard");
+  assert.equal(await typingHidden(), false);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
   await page.keyboard.type("line 70");
   await page.keyboard.press("Enter");
   await web.waitForScreen(page, "Pear line 70", "Top= 70/100");
-  await tapKey("keyboard");
-  assert.equal(await page.$eval("#typing", (field) => field.hidden), true);
+  await page.waitForFunction(() => document.getElementById("typing").hidden);
   assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+  // Away from a question, "abc" opens the field and "abc" again closes it.
+  await tapKey("keyboard");
+  assert.equal(await typingHidden(), false);
+  await tapKey("keyboard");
+  assert.equal(await typingHidden(), true);
 
   // A swipe up of three times 24 pixels scrolls three lines on, while the finger is still down.
   // (Last: a tap straight after a swipe may stop the browser's fling and be taken by it.)

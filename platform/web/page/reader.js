@@ -132,8 +132,8 @@
     if (typing.hidden) canvas.focus();
   });
 
-  // A question that takes text (find, go to line, a file name) shows the cursor; after a touch,
-  // the text field brings up the phone's keyboard for it, and what is typed there goes to the
+  // While a question takes a typed line (find, go to line, a file name) and the last input was a
+  // touch, the text field brings up the phone's keyboard for it, and what is typed there goes to the
   // reader.
   typing.addEventListener("input", function () {
     if (typing.value) queue({ kind: 4, key: typing.value });
@@ -147,7 +147,11 @@
   });
   function showTyping() {
     const wanted = keyboardAsked || (questionShown && lastInputTouch);
-    if (wanted === !typing.hidden) return;
+    if (wanted === !typing.hidden) {
+      // A tap on the key row may have taken the focus from the field that stays.
+      if (wanted && document.activeElement !== typing) typing.focus();
+      return;
+    }
     typing.hidden = !wanted;
     if (wanted) typing.focus();
     else canvas.focus();
@@ -189,14 +193,14 @@
     firstFrameMs: null,
     rows: [],
     cells: null,
-    showFrame: function (pixels, width, height, cursorShown, rows, cells) {
+    showFrame: function (pixels, width, height, takingTypedLine, rows, cells) {
       context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset,
                                                                pixels.length), width, height), 0, 0);
       this.rows = rows.split("\n");
       this.cells = cells;
       screenText.textContent = rows;
       if (this.frames++ === 0) this.firstFrameMs = performance.now();
-      questionShown = cursorShown;
+      questionShown = takingTypedLine;
       showTyping();
     },
     takeEvent: function () { return events.shift() || null; },
