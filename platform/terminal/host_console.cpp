@@ -273,6 +273,11 @@ void HostConsole::TakeDecoded() {
     core_.Put(*event);
   }
   pacing_.Answers(decoder_.device_replies());
+  // A character the book's code page cannot hold is not taken: the bell says so at once.
+  if (decoder_.untypeable() != untypeable_heard_) {
+    untypeable_heard_ = decoder_.untypeable();
+    WriteToTerminal(kOutputFd, "\a");
+  }
 }
 
 void HostConsole::Pump(int wait_ms) {

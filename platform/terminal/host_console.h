@@ -87,6 +87,7 @@ class HostConsole final : public CoreConsole {
   bool presented_ = false;   // shown_ is on the terminal
   bool full_redraw_ = true;  // the terminal's contents are unknown
   bool repaint_ = false;     // Ctrl-L: the next frame clears and draws everything
+  std::uint32_t untypeable_heard_ = 0;  // characters with no code page form, the bell rung
   std::optional<FrameEncoder> encoder_;
   bool active_ = false;   // the reader holds the terminal
   bool started_ = false;  // the terminal was taken once: its entry read, its settings saved

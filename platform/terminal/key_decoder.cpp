@@ -322,7 +322,7 @@ KeyDecoder::Parse KeyDecoder::DecodeSs3() {
   return Parse::Done;
 }
 
-// One UTF-8 character: its code page 437 form, or nothing when it has none.
+// One UTF-8 character: its form in the code page, or nothing when it has none (counted).
 KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
   const Utf8Lead lead = DecodeUtf8Lead(static_cast<std::uint8_t>(pending_[0]));
   if (lead.length < 2) {
@@ -341,7 +341,10 @@ KeyDecoder::Parse KeyDecoder::DecodeUtf8() {
     code_point = (code_point << 6) | (c & 0x3f);
   }
   pending_.erase(0, length);
-  if (const auto character = code_page_->FromUnicode(code_point); character && *character >= 0x80) {
+  const auto character = code_page_->FromUnicode(code_point);
+  if (!character) {
+    ++untypeable_;
+  } else if (*character >= 0x80) {  // below that: an overlong form of a plain byte, junk
     Emit(InputEvent::Key(*character));
   }
   return Parse::Done;

@@ -48,6 +48,9 @@ class KeyDecoder {
   void Clear();
   // How many answers to the device attributes query were read; they are no input events.
   std::uint32_t device_replies() const { return device_replies_; }
+  // How many typed characters had no form in the code page; they are no input events either,
+  // and the console tells the reader they were not taken.
+  std::uint32_t untypeable() const { return untypeable_; }
 
  private:
   enum class Parse : std::uint8_t { Done, NeedMore };
@@ -73,6 +76,7 @@ class KeyDecoder {
   std::deque<InputEvent> events_;
   MouseTracker& mouse_;
   std::uint32_t device_replies_ = 0;
+  std::uint32_t untypeable_ = 0;
   std::uint64_t esc_timeout_ms_ = kEscTimeoutMs;
   const CodePage* code_page_ = &CodePage437();
 };

@@ -280,6 +280,19 @@ TEST(KeyDecoder, DeviceAttributeAnswersAreCountedAndAreNoKeys) {
   EXPECT_EQ(decoder.device_replies(), 3u);
 }
 
+// A typed character the code page cannot hold is no key, but it is counted, so the console can
+// say it was not taken; broken and overlong input is junk, not counted.
+TEST(KeyDecoder, CharactersWithoutACodePageFormAreCounted) {
+  platform::MouseTracker mouse;
+  KeyDecoder decoder(mouse);
+  const auto events = DecodeAll(decoder, "\xe2\x82\xac\xc3\xa9\xf0\x9f\x98\x80\xc3(\xc1\x81o");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].character, 0x82);  // é
+  EXPECT_EQ(events[1].character, '(');
+  EXPECT_EQ(events[2].character, 'o');
+  EXPECT_EQ(decoder.untypeable(), 2u);  // € and the emoji
+}
+
 TEST(KeyDecoder, ArbitraryBytesNeverCrash) {
   platform::MouseTracker mouse;
   KeyDecoder decoder(mouse);
