@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_state.h"
@@ -24,6 +25,8 @@ struct DriverState {
   std::uint8_t StartChapter = 0;  // 0 = none
   bool DirectOpen = false;
   bool GuessCodePage = true;  // no code page named: the book's text may choose one
+  // How the reader has a guessed code page otherwise, as the guess's message says it.
+  std::string_view CodePageOtherwise = "EBOOK_CODEPAGE=437 shows it in 437";
 };
 
 struct Program {

@@ -32,14 +32,15 @@ std::optional<int> ChapterArgument(const std::string& argument) {
 
 // With no code page named, a book whose text is clearly in another code page than 437 is shown
 // in it, and the reader is told once how to have it otherwise.
-void ApplyCodePageGuess(screen::Session& session, book::BookState& book) {
+void ApplyCodePageGuess(screen::Session& session, book::BookState& book,
+                        std::string_view otherwise) {
   const book::CodePageGuess guess = book::GuessCodePage(book::SampleBookBytes(session, book));
   if (!guess.confident) return;
   session.machine.SetCodePage(*guess.page);
   const std::string number = std::to_string(guess.page->number());
   screen::ShowMessage(session.toolkit, "Shown in code page " + number + " (" +
-                                           std::string(guess.page->language()) +
-                                           "); EBOOK_CODEPAGE=437 shows it in 437");
+                                           std::string(guess.page->language()) + "); " +
+                                           std::string(otherwise));
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ void RunBook(Program& program) {
   viewer::LoadBookmarks(session, program.bookmarks,
                         {program.BookPath(), figures.fileSize, figures.storedSum});
   book::OpenBook(session, book, program.BookPath());
-  if (driver.GuessCodePage) ApplyCodePageGuess(session, book);
+  if (driver.GuessCodePage) ApplyCodePageGuess(session, book, driver.CodePageOtherwise);
   // Any argument at all, even one that opens no chapter, leaves the start command out.
   if (!book.header.startCommand.empty() && program.Argument1().empty()) {
     exec::RunCommand(session, program.commands, book.header.startCommand);

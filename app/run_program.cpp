@@ -37,7 +37,10 @@ int RunProgram(platform::Machine& machine, std::vector<std::string> args,
       exec::StartSwapExecutor(program.session, program.executor);
       exec::BindSwapHooks(program.commands.hooks, program.session, program.executor);
       program.commands.consent = consent;
-      program.driver.GuessCodePage = code_page == CodePageChoice::Guessed;
+      program.driver.GuessCodePage = code_page != CodePageChoice::Named;
+      if (code_page == CodePageChoice::GuessedInPage) {
+        program.driver.CodePageOtherwise = "export --codepage 437 for 437";
+      }
       book::FindBookDataOffset(program.session, program.book, program.BookPath());
       body(program);
       run_time.Halt(0);

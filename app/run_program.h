@@ -14,8 +14,9 @@
 
 namespace app {
 
-// Whether the reader named the machine's code page, or the book's text may choose one.
-enum class CodePageChoice : std::uint8_t { Named, Guessed };
+// Whether the reader named the machine's code page, or the book's text may choose one; a page
+// for the browser takes no setting, its code page is named when it is made (mkbook export).
+enum class CodePageChoice : std::uint8_t { Named, Guessed, GuessedInPage };
 
 // Runs the reader (RunBook) and returns the exit code. `consent` says whether the book's commands
 // run: a book executable's do; the bare viewer asks the reader, or was told to allow them.

@@ -77,7 +77,8 @@ int ebook_read(const char* book_name, int code_page) {
   if (page != nullptr) machine->SetCodePage(*page);
   return app::RunProgram(*machine, {"C:\\" + name}, platform::kDefaultHeapBytes,
                          exec::CommandConsent::Unavailable,
-                         page != nullptr ? app::CodePageChoice::Named : app::CodePageChoice::Guessed);
+                         page != nullptr ? app::CodePageChoice::Named
+                                          : app::CodePageChoice::GuessedInPage);
 }
 
 }  // extern "C"

@@ -46,7 +46,8 @@ after(() => browser && browser.close());
 
 test("a book without a font is drawn in the built-in font of the code page guessed", async () => {
   const page = await web.openPage(browser, web.exportPage(dir, plainBook));
-  await web.waitForScreen(page, "Shown in code page 866 (Russian)");
+  // The page takes no setting: the message names the export's option instead.
+  await web.waitForScreen(page, "Shown in code page 866 (Russian); export --codepage 437 for 437");
   await web.press(page, "Enter");
   await web.waitForScreen(page, "Глава первая", "Ёлки-палки, щи да каша: Жёлтый ЧАЙ");
   assert.deepEqual((await web.pixelsNotInFont(page, fonts[866])).wrong, []);
