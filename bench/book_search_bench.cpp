@@ -45,12 +45,7 @@ constexpr std::size_t kChapterBytes = 49900;  // room left for the word
 constexpr char kWord[] = "quetzalcoatl";
 constexpr char kSimPath[] = "C:\\BIG.EXE";
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
+double Median(std::vector<double> values) { return Summarise(std::move(values)).median; }
 
 // Lines of 81 characters, seven in ten from the 13 most frequent of English prose text and the
 // rest any other printable ASCII but the marks and # (so the export is the same bytes as the

@@ -152,8 +152,6 @@ bool FirstPageShown(const PtyTerminal& term, const std::string& line24) {
          term.RowText(25).find_first_not_of(' ') != std::string::npos;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 struct Figures {
   std::map<std::string, std::vector<double>> values;
   void Add(const std::string& name, double value) { values[name].push_back(value); }
@@ -293,6 +291,10 @@ Summary Summarise(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   if (values.empty()) return {};
   return {values[values.size() / 2], values.front(), values.back()};
+}
+
+double Ms(std::chrono::steady_clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
 }
 
 std::string Format(const Summary& s) {

@@ -2,6 +2,7 @@
 // and gzip -9, and the whole-book search beside grep, printed as tables.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct Summary {
 };
 Summary Summarise(std::vector<double> values);
 std::string Format(const Summary& summary);  // "median [lowest-highest]", one decimal
+// A steady clock's span in milliseconds.
+double Ms(std::chrono::steady_clock::duration span);
 
 void PrintSideBySide();
 void PrintCompression();

@@ -51,8 +51,6 @@ constexpr int kKeysPerRun = 10;
 constexpr int kChapterLines = 790;
 constexpr int kDeadlineMs = 20000;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 std::uintmax_t FileBytes(const fs::path& path) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
